@@ -1,0 +1,14 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const std::unique_ptr<QMainWindow> app(build_app());
+    app->show();
+    return QApplication::exec();
+}

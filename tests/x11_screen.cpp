@@ -1,0 +1,117 @@
+#include "x11_screen.h"
+
+#include <QProcess>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Connection {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    ~Connection() { xcb_disconnect(connection); }
+    xcb_screen_t *screen() const { return xcb_setup_roots_iterator(xcb_get_setup(connection)).data; }
+};
+
+const xcb_visualtype_t *root_visual(const xcb_screen_t *screen)
+{
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual) {
+                return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+uint32_t channel_bits(int value, uint32_t mask)
+{
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) {
+        ++shift;
+    }
+    const uint32_t maximum = mask >> shift;
+    return ((static_cast<uint32_t>(value) * maximum + 127) / 255) << shift;
+}
+
+uint32_t pixel_value(const xcb_visualtype_t *visual, QRgb color)
+{
+    return channel_bits(qRed(color), visual->red_mask) |
+           channel_bits(qGreen(color), visual->green_mask) |
+           channel_bits(qBlue(color), visual->blue_mask);
+}
+
+int bits_per_pixel(xcb_connection_t *connection, uint8_t depth)
+{
+    for (auto it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_format_next(&it)) {
+        if (it.data->depth == depth) {
+            return it.data->bits_per_pixel;
+        }
+    }
+    return 32;
+}
+
+} // namespace
+
+void set_root_image(const QImage &image)
+{
+    Connection x;
+    xcb_screen_t *screen = x.screen();
+    const xcb_visualtype_t *visual = root_visual(screen);
+    const int width = image.width();
+    const int height = image.height();
+    const int bytesPerPixel = bits_per_pixel(x.connection, screen->root_depth) / 8;
+    const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+    std::vector<uint8_t> data(static_cast<size_t>(stride) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x0 = 0; x0 < width; ++x0) {
+            const uint32_t value = pixel_value(visual, image.pixel(x0, y));
+            for (int i = 0; i < bytesPerPixel; ++i) {
+                data[static_cast<size_t>(y) * stride + x0 * bytesPerPixel + i] =
+                    static_cast<uint8_t>(value >> (8 * i));
+            }
+        }
+    }
+    const xcb_pixmap_t pixmap = xcb_generate_id(x.connection);
+    xcb_create_pixmap(x.connection, screen->root_depth, pixmap, screen->root,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    const xcb_gcontext_t gc = xcb_generate_id(x.connection);
+    xcb_create_gc(x.connection, gc, pixmap, 0, nullptr);
+    // Row by row, to stay below the request size limit for large pictures.
+    for (int y = 0; y < height; ++y) {
+        xcb_put_image(x.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
+                      static_cast<uint16_t>(width), 1, 0, static_cast<int16_t>(y), 0,
+                      screen->root_depth, static_cast<uint32_t>(stride),
+                      data.data() + static_cast<size_t>(y) * stride);
+    }
+    const uint32_t background = pixmap;
+    xcb_change_window_attributes(x.connection, screen->root, XCB_CW_BACK_PIXMAP, &background);
+    xcb_clear_area(x.connection, 0, screen->root, 0, 0, 0, 0);
+    xcb_free_gc(x.connection, gc);
+    xcb_free_pixmap(x.connection, pixmap);
+    std::free(xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
+}
+
+void set_root_color(Rgb color)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(color.red, color.green, color.blue));
+    set_root_image(image);
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool press_f_at(QPoint pos)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(pos.x()),
+                    QString::number(pos.y()), QStringLiteral("key"), QStringLiteral("f")});
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Test helpers that set what the X server shows on its root window and drive the real
+// pointer and keyboard through XTest (xdotool).
+
+#include "color_format.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QStringList>
+
+// Fills the root window with one colour.
+void set_root_color(Rgb color);
+
+// Shows the picture on the root window, its top-left corner at the screen's origin.
+void set_root_image(const QImage &image);
+
+// Runs xdotool with the arguments; returns whether it succeeded.
+bool xdotool(const QStringList &arguments);
+
+// Moves the pointer to pos, in the X server's coordinates, and presses f once.
+bool press_f_at(QPoint pos);
