@@ -14,7 +14,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 struct StaticText {
     const char *name;
@@ -24,12 +25,15 @@ struct StaticText {
 
 // The intro lines break exactly here; the button sits between the fourth and " ... oder ...".
 constexpr StaticText intro_texts[] = {
-    {"text_button2", "Manchmal weiss man nicht wie man eine Farbe beschreiben soll. Der RGB-",
+    {"text_button2",
+     "Manchmal weiss man nicht wie man eine Farbe beschreiben soll. Der RGB-",
      {5, 5}},
-    {"text_button21", "Wert beschreibt die Farbe genau. Mit der Farbauswahl können Sie eine",
+    {"text_button21",
+     "Wert beschreibt die Farbe genau. Mit der Farbauswahl können Sie eine",
      {5, 30}},
     {"text_button22", "Farbe selber machen und sehen den RGB-Wert oder einen RGB-Wert", {5, 55}},
-    {"text_button23", "eingeben um eine Farbe sehen zu können. Mit der Maus oder der Tastatur.",
+    {"text_button23",
+     "eingeben um eine Farbe sehen zu können. Mit der Maus oder der Tastatur.",
      {5, 80}},
 };
 constexpr StaticText pick_texts[] = {
@@ -48,10 +52,10 @@ void add_label(QWidget *area, const StaticText &element)
 // Only a lowercase f picks: Shift and Caps Lock give "F" and are left alone.
 class FKeyBinding : public QObject
 {
-public:
+  public:
     explicit FKeyBinding(QMainWindow *app) : QObject(app), m_app(app) {}
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
@@ -64,7 +68,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     QMainWindow *m_app;
 };
 

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QMainWindow>
 
-namespace {
+namespace
+{
 
 // The window's labels sit in its inner area, below the menu bar.
 QWidget *inner_area(QWidget *app)
@@ -30,8 +31,8 @@ QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QP
 
 void show_result(QWidget *app, const ResultRow &row, const QString &colorString, Rgb color)
 {
-    QLabel *swatch =
-        row_label(app, row.swatch_name, QString(row.swatch_blanks, QLatin1Char(' ')), row.swatch_pos);
+    QLabel *swatch = row_label(app, row.swatch_name, QString(row.swatch_blanks, QLatin1Char(' ')),
+                               row.swatch_pos);
     QPalette swatchPalette = swatch->palette();
     swatchPalette.setColor(QPalette::Window, QColor(colorString));
     swatch->setPalette(swatchPalette);

@@ -7,7 +7,7 @@ class ColorFormatTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void writtenForms_data();
     void writtenForms();
     void x11Pixels_data();
@@ -22,10 +22,14 @@ void ColorFormatTest::writtenForms_data()
     QTest::addColumn<QString>("triple");
     QTest::addColumn<QString>("colorString");
 
-    QTest::newRow("black") << 0 << 0 << 0 << "(0, 0, 0)" << "#000000";
-    QTest::newRow("white") << 255 << 255 << 255 << "(255, 255, 255)" << "#ffffff";
-    QTest::newRow("zero-padded, lowercase") << 1 << 2 << 255 << "(1, 2, 255)" << "#0102ff";
-    QTest::newRow("mixed") << 254 << 1 << 128 << "(254, 1, 128)" << "#fe0180";
+    QTest::newRow("black") << 0 << 0 << 0 << "(0, 0, 0)"
+                           << "#000000";
+    QTest::newRow("white") << 255 << 255 << 255 << "(255, 255, 255)"
+                           << "#ffffff";
+    QTest::newRow("zero-padded, lowercase") << 1 << 2 << 255 << "(1, 2, 255)"
+                                            << "#0102ff";
+    QTest::newRow("mixed") << 254 << 1 << 128 << "(254, 1, 128)"
+                           << "#fe0180";
 }
 
 void ColorFormatTest::writtenForms()
@@ -53,8 +57,8 @@ void ColorFormatTest::x11Pixels_data()
         << 0xaafe0180u << 0xff0000u << 0x00ff00u << 0x0000ffu << "(254, 1, 128)";
     QTest::newRow("24-bit BGR order")
         << 0x0102ffu << 0x0000ffu << 0x00ff00u << 0xff0000u << "(255, 2, 1)";
-    QTest::newRow("16-bit full scale") << 0xffffu << 0xf800u << 0x07e0u << 0x001fu
-                                       << "(255, 255, 255)";
+    QTest::newRow("16-bit full scale")
+        << 0xffffu << 0xf800u << 0x07e0u << 0x001fu << "(255, 255, 255)";
     QTest::newRow("16-bit channels")
         << ((16u << 11) | (1u << 5) | 31u) << 0xf800u << 0x07e0u << 0x001fu << "(132, 4, 255)";
     QTest::newRow("30-bit") << ((1023u << 20) | (512u << 10) | 0u) << 0x3ff00000u << 0x000ffc00u

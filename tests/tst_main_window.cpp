@@ -17,7 +17,7 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -34,7 +34,7 @@ private slots:
     void resultRows();
     void rowsAreIndependent();
 
-private:
+  private:
     QWidget *area() const { return m_app->centralWidget(); }
     std::unique_ptr<QMainWindow> m_app;
 };
@@ -124,8 +124,10 @@ void MainWindowTest::staticElements_data()
                              << "eingeben um eine Farbe sehen zu können. Mit der Maus oder der "
                                 "Tastatur."
                              << QPoint(5, 80);
-    QTest::newRow("button") << "button2" << "Farbauswahl" << QPoint(5, 125);
-    QTest::newRow("separator") << "text_button8" << " ... oder ..." << QPoint(200, 180);
+    QTest::newRow("button") << "button2"
+                            << "Farbauswahl" << QPoint(5, 125);
+    QTest::newRow("separator") << "text_button8"
+                               << " ... oder ..." << QPoint(200, 180);
     QTest::newRow("pick 1") << "text_button4"
                             << "Sie sehen eine Farbe und wollen genau diese haben? Kein Problem."
                             << QPoint(5, 230);
@@ -218,8 +220,7 @@ void MainWindowTest::resultRows()
     QCOMPARE(text->text(), QStringLiteral("RGB-Wert: (1, 2, 255)"));
     QCOMPARE(text->size(), text->sizeHint());
     QVERIFY(text->width() < longWidth);
-    QCOMPARE(text->palette().color(QPalette::Window),
-             area()->palette().color(QPalette::Window));
+    QCOMPARE(text->palette().color(QPalette::Window), area()->palette().color(QPalette::Window));
     // The text lies above the swatch where the two overlap.
     const QObjectList stack = area()->children();
     QVERIFY(stack.indexOf(text) > stack.indexOf(swatch));

@@ -13,7 +13,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A spot on the root window, left of and below Zinobra's window.
 const QPoint outside_window(100, 700);
@@ -29,7 +30,7 @@ class ScreenPickTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -43,7 +44,7 @@ private slots:
     void copyingTheTextKeepsTheFKey();
     void unreadablePixel();
 
-private:
+  private:
     QLabel *label(const char *name) const { return m_app->findChild<QLabel *>(name); }
     QString pickedText() const { return label("text2") ? label("text2")->text() : QString(); }
     Rgb screenPixel(QPoint pos) const { return screen::pixel_at(pos).value_or(Rgb{-1, -1, -1}); }
@@ -133,8 +134,8 @@ void ScreenPickTest::onlyLowercaseFPicks_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::newRow("Shift+F") << QStringList{QStringLiteral("shift+f")};
-    QTest::newRow("Caps Lock, f")
-        << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("f"), QStringLiteral("Caps_Lock")};
+    QTest::newRow("Caps Lock, f") << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("f"),
+                                                 QStringLiteral("Caps_Lock")};
     QTest::newRow("other letter") << QStringList{QStringLiteral("g")};
 }
 

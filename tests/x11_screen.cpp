@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Connection {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     ~Connection() { xcb_disconnect(connection); }
-    xcb_screen_t *screen() const { return xcb_setup_roots_iterator(xcb_get_setup(connection)).data; }
+    xcb_screen_t *screen() const
+    {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    }
 };
 
 const xcb_visualtype_t *root_visual(const xcb_screen_t *screen)
@@ -112,6 +116,6 @@ bool xdotool(const QStringList &arguments)
 
 bool press_f_at(QPoint pos)
 {
-    return xdotool({QStringLiteral("mousemove"), QString::number(pos.x()),
-                    QString::number(pos.y()), QStringLiteral("key"), QStringLiteral("f")});
+    return xdotool({QStringLiteral("mousemove"), QString::number(pos.x()), QString::number(pos.y()),
+                    QStringLiteral("key"), QStringLiteral("f")});
 }

@@ -8,7 +8,8 @@
 
 // The screen and the pointer, in the platform's own physical screen coordinates.
 // Each call reads anew; nullopt when the platform cannot tell.
-namespace screen {
+namespace screen
+{
 
 std::optional<QPoint> pointer_position();
 

@@ -3,7 +3,8 @@
 
 #include "screen_qt.h"
 
-namespace screen {
+namespace screen
+{
 
 std::optional<QPoint> pointer_position()
 {

@@ -6,7 +6,8 @@
 #include <QPixmap>
 #include <QScreen>
 
-namespace screen_qt {
+namespace screen_qt
+{
 
 std::optional<QPoint> pointer_position()
 {

@@ -8,7 +8,8 @@
 
 // The portable route through QCursor and QScreen, in Qt's logical coordinates:
 // exact at a scale factor of 1.
-namespace screen_qt {
+namespace screen_qt
+{
 
 std::optional<QPoint> pointer_position();
 std::optional<Rgb> pixel_at(QPoint pos);

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct FreeReply {
     void operator()(void *reply) const { std::free(reply); }
@@ -67,9 +68,9 @@ std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
     if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) {
         return std::nullopt;
     }
-    const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                      static_cast<int16_t>(pos.x()), static_cast<int16_t>(pos.y()),
-                                      1, 1, ~0u);
+    const auto cookie =
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                      static_cast<int16_t>(pos.x()), static_cast<int16_t>(pos.y()), 1, 1, ~0u);
     xcb_generic_error_t *error = nullptr; // taken here, so Qt does not log a refused read
     Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(connection, cookie, &error));
     std::free(error);
@@ -94,7 +95,8 @@ std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
 
 } // namespace
 
-namespace screen {
+namespace screen
+{
 
 std::optional<QPoint> pointer_position()
 {

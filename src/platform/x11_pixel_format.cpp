@@ -1,6 +1,7 @@
 #include "x11_pixel_format.h"
 
-namespace {
+namespace
+{
 
 int channel_value(uint32_t pixel, uint32_t mask)
 {
