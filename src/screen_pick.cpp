@@ -3,16 +3,12 @@
 #include "platform/screen.h"
 #include "result_rows.h"
 
+#include <QWidget>
+
 void read_color(QWidget *app, QKeyEvent * /*event*/)
 {
-    const std::optional<QPoint> posXY = screen::pointer_position();
-    if (!posXY) {
-        return;
-    }
-    const std::optional<Rgb> color = screen::pixel_at(*posXY);
-    if (!color) {
-        return;
-    }
-    const QString ali = color_string(*color);
-    show_result(app, screen_pick_row, ali, *color);
+    screen::read_pixel_under_pointer(app, [app](Rgb color) {
+        const QString ali = color_string(color);
+        show_result(app, screen_pick_row, ali, color);
+    });
 }

@@ -1,7 +1,7 @@
 // Picks on a real X server: real pointer moves and key presses through XTest, and known
 // colours on the root window outside Zinobra's window.
 #include "main_window.h"
-#include "platform/screen.h"
+#include "platform/screen_x11.h"
 #include "x11_screen.h"
 
 #include <QApplication>
@@ -47,7 +47,10 @@ class ScreenPickTest : public QObject
   private:
     QLabel *label(const char *name) const { return m_app->findChild<QLabel *>(name); }
     QString pickedText() const { return label("text2") ? label("text2")->text() : QString(); }
-    Rgb screenPixel(QPoint pos) const { return screen::pixel_at(pos).value_or(Rgb{-1, -1, -1}); }
+    Rgb screenPixel(QPoint pos) const
+    {
+        return screen_x11::pixel_at(pos).value_or(Rgb{-1, -1, -1});
+    }
 
     std::unique_ptr<QMainWindow> m_app;
 };
@@ -214,10 +217,10 @@ void ScreenPickTest::copyingTheTextKeepsTheFKey()
 void ScreenPickTest::unreadablePixel()
 {
     const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    QVERIFY(!screen::pixel_at({-1, 0}));
-    QVERIFY(!screen::pixel_at({0, -1}));
-    QVERIFY(!screen::pixel_at({100000, 0}));
-    QVERIFY(screen::pixel_at({screenSize.width() - 1, screenSize.height() - 1}));
+    QVERIFY(!screen_x11::pixel_at({-1, 0}));
+    QVERIFY(!screen_x11::pixel_at({0, -1}));
+    QVERIFY(!screen_x11::pixel_at({100000, 0}));
+    QVERIFY(screen_x11::pixel_at({screenSize.width() - 1, screenSize.height() - 1}));
 }
 
 QTEST_MAIN(ScreenPickTest)

@@ -119,3 +119,32 @@ bool press_f_at(QPoint pos)
     return xdotool({QStringLiteral("mousemove"), QString::number(pos.x()), QString::number(pos.y()),
                     QStringLiteral("key"), QStringLiteral("f")});
 }
+
+QRect x_window_rect(const QWindow *window)
+{
+    Connection x;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    auto *geometry =
+        xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, id), nullptr);
+    auto *origin = xcb_translate_coordinates_reply(
+        x.connection, xcb_translate_coordinates(x.connection, id, x.screen()->root, 0, 0), nullptr);
+    QRect rect;
+    if (geometry && origin) {
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+    std::free(geometry);
+    std::free(origin);
+    return rect;
+}
+
+int root_depth()
+{
+    Connection x;
+    return x.screen()->root_depth;
+}
+
+QSize root_size()
+{
+    Connection x;
+    return QSize(x.screen()->width_in_pixels, x.screen()->height_in_pixels);
+}

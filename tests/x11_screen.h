@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
+#include <QWindow>
 
 // Fills the root window with one colour.
 void set_root_color(Rgb color);
@@ -20,3 +22,10 @@ bool xdotool(const QStringList &arguments);
 
 // Moves the pointer to pos, in the X server's coordinates, and presses f once.
 bool press_f_at(QPoint pos);
+
+// Where a window lies on the root window, in the X server's coordinates.
+QRect x_window_rect(const QWindow *window);
+
+// The root window's depth (16, 24 or 30 bits) and size.
+int root_depth();
+QSize root_size();

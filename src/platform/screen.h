@@ -2,18 +2,19 @@
 
 #include "color_format.h"
 
-#include <QPoint>
+#include <functional>
 
-#include <optional>
+class QObject;
 
-// The screen and the pointer, in the platform's own physical screen coordinates.
-// Each call reads anew; nullopt when the platform cannot tell.
+// The one pixel under the hot spot of the pointer, read in the platform's own physical
+// screen coordinates, never a grab of more of the screen.
 namespace screen
 {
 
-std::optional<QPoint> pointer_position();
-
-// Reads the one pixel at pos, never more of the screen.
-std::optional<Rgb> pixel_at(QPoint pos);
+// Hands the colour of the pixel under the pointer to show. Where the program may read the
+// screen itself, that happens before the call returns; where the desktop lets the user click
+// the pixel instead (Wayland), it happens once the user has, while context lives. A read that
+// fails or is cancelled calls nothing.
+void read_pixel_under_pointer(QObject *context, const std::function<void(Rgb)> &show);
 
 } // namespace screen

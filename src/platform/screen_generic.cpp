@@ -3,17 +3,9 @@
 
 #include "screen_qt.h"
 
-namespace screen
+void screen::read_pixel_under_pointer(QObject * /*context*/, const std::function<void(Rgb)> &show)
 {
-
-std::optional<QPoint> pointer_position()
-{
-    return screen_qt::pointer_position();
+    if (const auto color = screen_qt::pixel_under_pointer()) {
+        show(*color);
+    }
 }
-
-std::optional<Rgb> pixel_at(QPoint pos)
-{
-    return screen_qt::pixel_at(pos);
-}
-
-} // namespace screen

@@ -9,18 +9,15 @@
 namespace screen_qt
 {
 
-std::optional<QPoint> pointer_position()
+std::optional<Rgb> pixel_under_pointer()
 {
-    return QCursor::pos();
-}
-
-std::optional<Rgb> pixel_at(QPoint pos)
-{
-    QScreen *screen = QGuiApplication::screenAt(pos);
+    const QPoint posXY = QCursor::pos();
+    QScreen *screen = QGuiApplication::screenAt(posXY);
     if (!screen) {
         return std::nullopt;
     }
-    const QImage image = screen->grabWindow(0, pos.x(), pos.y(), 1, 1).toImage();
+    const QPoint onScreen = posXY - screen->geometry().topLeft();
+    const QImage image = screen->grabWindow(0, onScreen.x(), onScreen.y(), 1, 1).toImage();
     if (image.isNull()) {
         return std::nullopt;
     }

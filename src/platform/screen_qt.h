@@ -2,16 +2,13 @@
 
 #include "color_format.h"
 
-#include <QPoint>
-
 #include <optional>
 
-// The portable route through QCursor and QScreen, in Qt's logical coordinates:
-// exact at a scale factor of 1.
+// The portable route through QCursor and QScreen, in Qt's logical coordinates: exact at a
+// scale factor of 1.
 namespace screen_qt
 {
 
-std::optional<QPoint> pointer_position();
-std::optional<Rgb> pixel_at(QPoint pos);
+std::optional<Rgb> pixel_under_pointer();
 
 } // namespace screen_qt

@@ -1,8 +1,5 @@
-// The pointer and the pixel in the X server's own coordinates on the root window, so that
-// the pick is exact whatever scale factor Qt applies and on every monitor.
-#include "screen.h"
+#include "screen_x11.h"
 
-#include "screen_qt.h"
 #include "x11_pixel_format.h"
 
 #include <QGuiApplication>
@@ -95,16 +92,18 @@ std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
 
 } // namespace
 
-namespace screen
+namespace screen_x11
 {
+
+bool available()
+{
+    return x_connection() != nullptr;
+}
 
 std::optional<QPoint> pointer_position()
 {
     xcb_connection_t *connection = x_connection();
-    if (!connection) {
-        return screen_qt::pointer_position();
-    }
-    const xcb_screen_t *screen = first_screen(connection);
+    const xcb_screen_t *screen = connection ? first_screen(connection) : nullptr;
     if (!screen) {
         return std::nullopt;
     }
@@ -120,9 +119,9 @@ std::optional<Rgb> pixel_at(QPoint pos)
 {
     xcb_connection_t *connection = x_connection();
     if (!connection) {
-        return screen_qt::pixel_at(pos);
+        return std::nullopt;
     }
     return root_pixel(connection, pos);
 }
 
-} // namespace screen
+} // namespace screen_x11
