@@ -18,3 +18,7 @@ install_packages() {
 # What building Zinobra takes.
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
     fonts-dejavu-core"
+
+# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, and MinGW-w64
+# with Wine for the Windows reader.
+test_packages="xvfb xdotool x11-xserver-utils dbus-daemon g++-mingw-w64-x86-64-posix wine wine64"
