@@ -1,10 +1,11 @@
 #!/bin/sh
-# Regenerates icon.ico from icon.svg (needs librsvg2-bin and icoutils).
+# Regenerates icon.ico and the desktop theme's PNG icons from icon.svg
+# (needs librsvg2-bin and icoutils).
 set -eu
 cd "$(dirname "$0")"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-for size in 16 32 48 256; do
-    rsvg-convert -w "$size" -h "$size" icon.svg -o "$tmp/icon-$size.png"
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p "icons/${size}x${size}"
+    rsvg-convert -w "$size" -h "$size" icon.svg -o "icons/${size}x${size}/zinobra.png"
 done
-icotool -c -o icon.ico "$tmp"/icon-16.png "$tmp"/icon-32.png "$tmp"/icon-48.png -r "$tmp"/icon-256.png
+icotool -c -o icon.ico icons/16x16/zinobra.png icons/32x32/zinobra.png icons/48x48/zinobra.png \
+    -r icons/256x256/zinobra.png

@@ -19,6 +19,8 @@ install_packages() {
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
     fonts-dejavu-core"
 
-# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, and MinGW-w64
-# with Wine for the Windows reader.
-test_packages="xvfb xdotool x11-xserver-utils dbus-daemon g++-mingw-w64-x86-64-posix wine wine64"
+# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, MinGW-w64 with
+# Wine for the Windows reader and resource, Qt's translations, and the desktop and package tools.
+test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
+    g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
+    desktop-file-utils appstream dpkg-dev file"

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks what a desktop sees: valid desktop entry
+# and metainfo, and an installed Zinobra that finds its icon, also after the whole install has
+# been moved elsewhere. Runs on an X server. Usage: test-install.sh BUILD_DIR
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+id=$(basename "$work"/prefix/share/applications/*.desktop .desktop)
+desktop-file-validate "$work/prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net --pedantic "$work/prefix/share/metainfo/$id.metainfo.xml"
+for file in "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
+    share/zinobra/icon.ico; do
+    [ -s "$work/prefix/$file" ] || { echo "missing: $file"; exit 1; }
+done
+
+# Starts the installed program and checks that its window carries the icon's images.
+has_icon() {
+    "$1" & pid=$!
+    window=$(timeout 20 xdotool search --sync --name '^Zinobra$' | head -n 1)
+    icon=$(xprop -id "$window" _NET_WM_ICON | head -c 200)
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    case "$icon" in
+    *"Icon ("*) echo "icon found: $1" ;;
+    *) echo "no icon: $1"; return 1 ;;
+    esac
+}
+has_icon "$work/prefix/bin/zinobra"
+mv "$work/prefix" "$work/moved"
+has_icon "$work/moved/bin/zinobra"
+
+# Without its icon file the window still starts, just without an icon.
+rm "$work/moved/share/zinobra/icon.ico"
+"$work/moved/bin/zinobra" & pid=$!
+timeout 20 xdotool search --sync --name '^Zinobra$' >/dev/null
+kill -0 "$pid"
+kill "$pid"
+echo "starts without its icon file"
