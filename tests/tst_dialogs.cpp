@@ -1,6 +1,7 @@
 // The colour dialog and the Info boxes, opened from the window's own button and menu, on a
 // real X server so that real key presses can try to reach the window behind them.
 #include "main_window.h"
+#include "modal_dialogs.h"
 #include "x11_screen.h"
 
 #include <QAction>
@@ -16,27 +17,11 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <unistd.h>
 
 namespace
 {
-
-// Runs act on the next modal dialog, once it is shown.
-void when_modal(std::function<void(QWidget *)> act)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            act(modal);
-        }
-    });
-    poll->start(20);
-}
 
 // Collects what the code under test writes to standard output.
 class CapturedStdout

@@ -1,0 +1,91 @@
+// A long session as a user might have it, on a real X server: a burst of 10,000 picks, 50 uses
+// of the colour dialog, 50 openings of each Info box, then Exit. Run under the sanitizers, it
+// shows that nothing leaks or breaks on the way.
+#include "main_window.h"
+#include "modal_dialogs.h"
+#include "x11_screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+
+  public slots:
+    void openUrl(const QUrl & /*url*/) { ++m_opened; }
+
+  private slots:
+    void longSession();
+
+  private:
+    int m_opened = 0;
+};
+
+void SessionTest::longSession()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
+    set_root_color({3, 5, 7});
+    std::unique_ptr<QMainWindow> app(build_app());
+    app->move(600, 100);
+    app->show();
+    app->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.get()));
+    const auto text = [&app](const char *name) {
+        const auto *label = app->findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QString();
+    };
+
+    const QPoint outside(100, 700);
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(outside.x()),
+                     QString::number(outside.y()), QStringLiteral("key"), QStringLiteral("--delay"),
+                     QStringLiteral("0"), QStringLiteral("--repeat"), QStringLiteral("10000"),
+                     QStringLiteral("f")}));
+    // One more pick at a new colour comes after all of the burst.
+    set_root_color({9, 8, 7});
+    QVERIFY(press_f_at(outside));
+    QTRY_COMPARE_WITH_TIMEOUT(text("text2"), QStringLiteral("RGB-Wert: (9, 8, 7)"), 60000);
+
+    auto *button2 = app->findChild<QPushButton *>(QStringLiteral("button2"));
+    for (int i = 0; i < 50; ++i) {
+        when_modal([i](QWidget *modal) {
+            auto *dialog = qobject_cast<QColorDialog *>(modal);
+            dialog->setCurrentColor(QColor(i, 255 - i, 2 * i));
+            QTest::keyClick(dialog, i % 5 == 4 ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        button2->click();
+    }
+    QCOMPARE(text("text72"), QStringLiteral("RGB-Wert: (48, 207, 96)"));
+
+    const QList<QAction *> info = app->menuBar()->actions().at(1)->menu()->actions();
+    for (int i = 0; i < 50; ++i) {
+        when_modal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        info.at(0)->trigger();
+        when_modal([i](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            box->button(i % 2 ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        info.at(1)->trigger();
+    }
+    QCOMPARE(m_opened, 25);
+    QCOMPARE(text("text2"), QStringLiteral("RGB-Wert: (9, 8, 7)"));
+
+    QAction *exit = app->menuBar()->actions().at(0)->menu()->actions().at(0);
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    QCOMPARE(QApplication::exec(), 0);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+QTEST_MAIN(SessionTest)
+#include "tst_session.moc"
