@@ -58,6 +58,26 @@ class CapturedStdout
 
 const QPoint outside_window(100, 700);
 
+// What a message box showed, kept for checking after it has closed.
+struct ShownBox {
+    ShownBox() = default;
+    explicit ShownBox(QWidget *modal)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            buttonCount = int(box->buttons().size());
+        }
+    }
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    int buttonCount = 0;
+};
+
 } // namespace
 
 class DialogsTest : public QObject
@@ -173,24 +193,17 @@ void DialogsTest::cancelledColorDialogKeepsTheRow()
 
 void DialogsTest::versionBox()
 {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
+    ShownBox shown;
     when_modal([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons().size();
+        shown = ShownBox(modal);
         pressFBehindModal(modal);
-        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(modal, Qt::Key_Return);
     });
     infoEntry(0)->trigger();
-    QCOMPARE(title, QStringLiteral("Info"));
-    QCOMPARE(text, QStringLiteral("Version 0.1"));
-    QCOMPARE(icon, QMessageBox::Information);
-    QCOMPARE(buttons, 1);
+    QCOMPARE(shown.title, QStringLiteral("Info"));
+    QCOMPARE(shown.text, QStringLiteral("Version 0.1"));
+    QCOMPARE(shown.icon, QMessageBox::Information);
+    QCOMPARE(shown.buttonCount, 1);
     QVERIFY(!label("text71") && !label("text2"));
 }
 
@@ -210,29 +223,23 @@ void DialogsTest::homepageQuestion()
     QFETCH(QList<QMessageBox::StandardButton>, answers);
     QFETCH(int, opened);
     for (QMessageBox::StandardButton answer : answers) {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
+        ShownBox shown;
         when_modal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
+            shown = ShownBox(modal);
             pressFBehindModal(modal);
             if (answer == QMessageBox::Escape) {
-                QTest::keyClick(box, Qt::Key_Escape);
+                QTest::keyClick(modal, Qt::Key_Escape);
             } else {
-                box->button(answer)->click();
+                qobject_cast<QMessageBox *>(modal)->button(answer)->click();
             }
         });
         infoEntry(1)->trigger();
-        QCOMPARE(title, QStringLiteral("Info"));
-        QCOMPARE(text, QStringLiteral("Möchten Sie die Hersteller Homepage "
-                                      "https://zinobra.example.org/ in Ihrem Browser öffnen?"));
-        QCOMPARE(icon, QMessageBox::Question);
-        QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(shown.title, QStringLiteral("Info"));
+        QCOMPARE(shown.text,
+                 QStringLiteral("Möchten Sie die Hersteller Homepage "
+                                "https://zinobra.example.org/ in Ihrem Browser öffnen?"));
+        QCOMPARE(shown.icon, QMessageBox::Question);
+        QCOMPARE(shown.buttons, QMessageBox::Yes | QMessageBox::No);
     }
     QCOMPARE(m_opened.size(), opened);
     for (const QUrl &url : m_opened) {
