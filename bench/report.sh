@@ -50,7 +50,11 @@ for peer in gpick kcolorchooser gcolor3; do
     r=$(ratio "$out/frame_$peer" "$out/frame_zinobra" 2 | stats)
     echo "$peer / Zinobra = $(fmt "$(echo "$r" | field 1)") ($(fmt "$(echo "$r" | field 2)") - $(fmt "$(echo "$r" | field 3)"));"
 done
-echo "target: the fastest peer at least 2.50 times Zinobra's time."
+fastest=$(join "$out/frame_gpick" "$out/frame_kcolorchooser" | join - "$out/frame_gcolor3" |
+    join - "$out/frame_zinobra" | awk '{ m = $2; if ($5 < m) m = $5; if ($8 < m) m = $8
+        print m / $11 }' | stats)
+echo "fastest peer of each round / Zinobra = $(fmt "$(echo "$fastest" | field 1)")" \
+    "($(fmt "$(echo "$fastest" | field 2)") - $(fmt "$(echo "$fastest" | field 3)")), target at least 2.50."
 mem=$(join "$out/frame_zinobra" "$out/frame_bare_qt" | awk '{print ($3 - $6) / 1024}' | stats)
 echo "Zinobra's resident memory minus the bare window's: $(fmt "$(echo "$mem" | field 1)") MB" \
     "($(fmt "$(echo "$mem" | field 2)") - $(fmt "$(echo "$mem" | field 3)")), target at most 4 MB."
