@@ -35,7 +35,8 @@ void send_delete_window(xcb_window_t window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
+    // A round trip before hanging up: a loaded server may drop what a closed client sent last.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
 }
 
@@ -65,9 +66,13 @@ void ExitStatusTest::endsWithStatusZero()
     zinobra.start(QStringLiteral(ZINOBRA_EXECUTABLE));
     QVERIFY(zinobra.waitForStarted());
 
+    // This process's mapped window only: a window manager never closes a window that is not yet
+    // shown, and the previous case's window may still be on the server for a moment.
     QProcess search;
     search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(zinobra.processId()), QStringLiteral("--name"),
                   QStringLiteral("^Zinobra$")});
     QVERIFY(search.waitForFinished(20000));
     const xcb_window_t window = search.readAllStandardOutput().split('\n').first().toUInt();
@@ -83,7 +88,6 @@ void ExitStatusTest::endsWithStatusZero()
         QTest::qWait(300);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     } else {
-        QTest::qWait(300);
         send_delete_window(window);
     }
     QVERIFY(zinobra.waitForFinished(10000));
