@@ -108,7 +108,8 @@ struct X {
         const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
         for (int i = 0; i < count * map->keysyms_per_keycode && !code; ++i) {
             if (syms[i] == keysym) {
-                code = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+                code =
+                    static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
             }
         }
         std::free(map);
@@ -170,8 +171,7 @@ Started start_and_wait_for_frame(X &x, char **argv)
                 started.height = geometry->height;
                 covered.assign(static_cast<size_t>(started.width) * started.height, false);
                 damage = xcb_generate_id(x.c);
-                xcb_damage_create(x.c, damage, map->window,
-                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                xcb_damage_create(x.c, damage, map->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
                 xcb_flush(x.c);
             }
             std::free(geometry);
@@ -181,8 +181,8 @@ Started start_and_wait_for_frame(X &x, char **argv)
             const auto &a = notify->area;
             for (int row = std::max(0, int(a.y)); row < std::min(started.height, a.y + a.height);
                  ++row) {
-                for (int col = std::max(0, int(a.x));
-                     col < std::min(started.width, a.x + a.width); ++col) {
+                for (int col = std::max(0, int(a.x)); col < std::min(started.width, a.x + a.width);
+                     ++col) {
                     covered[static_cast<size_t>(row) * started.width + col] = true;
                 }
             }

@@ -25,8 +25,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const bool samePos = pos.x == expectedPos.x && pos.y == expectedPos.y;
-    const bool sameColor = color.red == expected.red && color.green == expected.green &&
-                           color.blue == expected.blue;
+    const bool sameColor =
+        color.red == expected.red && color.green == expected.green && color.blue == expected.blue;
     std::printf("%s: pointer (%ld, %ld), pixel (%d, %d, %d)\n",
                 samePos && sameColor ? "PASS" : "FAIL", pos.x, pos.y, color.red, color.green,
                 color.blue);
