@@ -13,7 +13,8 @@ QWidget *inner_area(QWidget *app)
     return window ? window->centralWidget() : app;
 }
 
-QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QPoint pos)
+QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QPoint pos,
+                  Qt::TextInteractionFlags interaction)
 {
     QWidget *area = inner_area(app);
     if (auto *label = area->findChild<QLabel *>(QLatin1String(name))) {
@@ -21,9 +22,12 @@ QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QP
     }
     auto *label = new QLabel(initialText, area);
     label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(interaction);
     label->move(pos);
+    label->adjustSize();
     // Paint the row's own background so a longer swatch ends where the text begins.
     label->setAutoFillBackground(true);
+    label->show();
     return label;
 }
 
@@ -32,18 +36,15 @@ QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QP
 void show_result(QWidget *app, const ResultRow &row, const QString &colorString, Rgb color)
 {
     QLabel *swatch = row_label(app, row.swatch_name, QString(row.swatch_blanks, QLatin1Char(' ')),
-                               row.swatch_pos);
+                               row.swatch_pos, Qt::NoTextInteraction);
     QPalette swatchPalette = swatch->palette();
     swatchPalette.setColor(QPalette::Window, QColor(colorString));
     swatch->setPalette(swatchPalette);
-    swatch->adjustSize();
-    swatch->show();
 
-    // Made after the swatch, so it lies above it where they overlap.
-    QLabel *text = row_label(app, row.text_name, QString(), row.text_pos);
-    // Selectable so the value can be copied; the label still passes the f key on.
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Made after the swatch, so it lies above it where they overlap. Selectable so the value can
+    // be copied; the label still passes the f key on.
+    QLabel *text =
+        row_label(app, row.text_name, QString(), row.text_pos, Qt::TextSelectableByMouse);
     text->setText(QStringLiteral("RGB-Wert: ") + rgb_text(color));
     text->adjustSize();
-    text->show();
 }

@@ -1,5 +1,7 @@
 #include "x11_screen.h"
 
+#include "platform/x11_pixel_format.h"
+
 #include <QProcess>
 
 #include <xcb/xcb.h>
@@ -19,20 +21,6 @@ struct Connection {
     }
 };
 
-const xcb_visualtype_t *root_visual(const xcb_screen_t *screen)
-{
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
-         xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
-             xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen->root_visual) {
-                return visuals.data;
-            }
-        }
-    }
-    return nullptr;
-}
-
 uint32_t channel_bits(int value, uint32_t mask)
 {
     int shift = 0;
@@ -50,27 +38,16 @@ uint32_t pixel_value(const xcb_visualtype_t *visual, QRgb color)
            channel_bits(qBlue(color), visual->blue_mask);
 }
 
-int bits_per_pixel(xcb_connection_t *connection, uint8_t depth)
-{
-    for (auto it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); it.rem;
-         xcb_format_next(&it)) {
-        if (it.data->depth == depth) {
-            return it.data->bits_per_pixel;
-        }
-    }
-    return 32;
-}
-
 } // namespace
 
 void set_root_image(const QImage &image)
 {
     Connection x;
     xcb_screen_t *screen = x.screen();
-    const xcb_visualtype_t *visual = root_visual(screen);
+    const xcb_visualtype_t *visual = x11_root_visual(screen);
     const int width = image.width();
     const int height = image.height();
-    const int bytesPerPixel = bits_per_pixel(x.connection, screen->root_depth) / 8;
+    const int bytesPerPixel = x11_bits_per_pixel(x.connection, screen->root_depth) / 8;
     const int stride = (width * bytesPerPixel + 3) / 4 * 4;
     std::vector<uint8_t> data(static_cast<size_t>(stride) * height);
     for (int y = 0; y < height; ++y) {

@@ -30,7 +30,7 @@ class PickRequest : public QObject
     {
     }
 
-    bool listenOn(const QString &path)
+    void listenOn(const QString &path)
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!m_path.isEmpty()) {
@@ -38,8 +38,8 @@ class PickRequest : public QObject
                            this, SLOT(onResponse(uint, QVariantMap)));
         }
         m_path = path;
-        return bus.connect(portal_service, path, request_interface, QStringLiteral("Response"),
-                           this, SLOT(onResponse(uint, QVariantMap)));
+        bus.connect(portal_service, path, request_interface, QStringLiteral("Response"), this,
+                    SLOT(onResponse(uint, QVariantMap)));
     }
 
   public slots:

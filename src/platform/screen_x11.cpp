@@ -29,31 +29,6 @@ const xcb_screen_t *first_screen(xcb_connection_t *connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
 }
 
-const xcb_visualtype_t *root_visual(const xcb_screen_t *screen)
-{
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
-         xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
-             xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen->root_visual) {
-                return visuals.data;
-            }
-        }
-    }
-    return nullptr;
-}
-
-int bits_per_pixel(xcb_connection_t *connection, uint8_t depth)
-{
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
-        if (it.data->depth == depth) {
-            return it.data->bits_per_pixel;
-        }
-    }
-    return 0;
-}
-
 std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
 {
     const xcb_screen_t *screen = first_screen(connection);
@@ -61,7 +36,7 @@ std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
         pos.y() >= screen->height_in_pixels) {
         return std::nullopt;
     }
-    const xcb_visualtype_t *visual = root_visual(screen);
+    const xcb_visualtype_t *visual = x11_root_visual(screen);
     if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) {
         return std::nullopt;
     }
@@ -74,7 +49,7 @@ std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
     if (!image) {
         return std::nullopt;
     }
-    const int bytes = bits_per_pixel(connection, image->depth) / 8;
+    const int bytes = x11_bits_per_pixel(connection, image->depth) / 8;
     const int length = xcb_get_image_data_length(image.get());
     if (bytes < 2 || bytes > 4 || length < bytes) {
         return std::nullopt;

@@ -25,3 +25,28 @@ Rgb decode_x11_pixel(uint32_t pixel, X11ChannelMasks masks)
     return {channel_value(pixel, masks.red), channel_value(pixel, masks.green),
             channel_value(pixel, masks.blue)};
 }
+
+const xcb_visualtype_t *x11_root_visual(const xcb_screen_t *screen)
+{
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual) {
+                return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int x11_bits_per_pixel(xcb_connection_t *connection, uint8_t depth)
+{
+    for (auto it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_format_next(&it)) {
+        if (it.data->depth == depth) {
+            return it.data->bits_per_pixel;
+        }
+    }
+    return 0;
+}
