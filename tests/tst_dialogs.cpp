@@ -1,8 +1,7 @@
 // The colour dialog and the Info boxes, opened from the window's own button and menu, on a
 // real X server so that real key presses can try to reach the window behind them.
-#include "main_window.h"
 #include "modal_dialogs.h"
-#include "x11_screen.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -114,11 +113,8 @@ class DialogsTest : public QObject
 void DialogsTest::init()
 {
     set_root_color({0, 128, 0});
-    m_app.reset(build_app());
-    m_app->move(600, 100);
-    m_app->show();
-    m_app->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+    m_app = start_app({600, 100});
+    QVERIFY(m_app);
     m_opened.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
 }

@@ -1,13 +1,9 @@
 // Exactly the pixel under the pointer, on every monitor and whatever Qt's scale factor: picks at
 // odd physical coordinates over a picture in which neighbouring pixels all differ. The X server's
 // setup (size, depth, monitors) and QT_SCALE_FACTOR come from the test's command line in CTest.
-#include "main_window.h"
-#include "x11_screen.h"
+#include "test_support.h"
 
-#include <QGuiApplication>
-#include <QLabel>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -35,12 +31,6 @@ Rgb pattern(QPoint p)
 {
     static const bool depth16 = root_depth() == 16;
     return depth16 ? color_565(p) : distinct_color(p);
-}
-
-QString picked_text(QMainWindow *app)
-{
-    const auto *text2 = app->findChild<QLabel *>(QStringLiteral("text2"));
-    return text2 ? text2->text() : QString();
 }
 
 QColor to_qcolor(Rgb color)
@@ -72,10 +62,8 @@ void ExactPixelTest::initTestCase()
 
 void ExactPixelTest::picksEveryPixelExactly()
 {
-    std::unique_ptr<QMainWindow> app(build_app());
-    app->show();
-    app->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(app.get()));
+    const std::unique_ptr<QMainWindow> app = start_app({0, 0});
+    QVERIFY(app);
     const QRect window = x_window_rect(app->windowHandle()).adjusted(-2, -2, 2, 2);
     QVERIFY(!window.isEmpty());
 
@@ -91,7 +79,7 @@ void ExactPixelTest::picksEveryPixelExactly()
         }
         QVERIFY(press_f_at(spot));
         const QString expected = QStringLiteral("RGB-Wert: ") + rgb_text(pattern(spot));
-        QTRY_COMPARE_WITH_TIMEOUT(picked_text(app.get()), expected, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(label_text(app.get(), "text2"), expected, 2000);
         ++picked;
     }
     QVERIFY2(picked >= 12, qPrintable(QString::number(picked)));

@@ -1,6 +1,6 @@
 // The real program, started as a user would: "Datei" then "Exit", or closing the window through
 // the window manager's protocol, ends it at once with exit status 0.
-#include "x11_screen.h"
+#include "test_support.h"
 
 #include <QProcess>
 #include <QTest>

@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "platform/screen_portal.h"
 #include "screen_pick.h"
+#include "test_support.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -26,11 +27,7 @@ class PortalPickTest : public QObject
 
   private:
     void startPortal(const QStringList &mode);
-    QString pickedText() const
-    {
-        const auto *text2 = m_app->findChild<QLabel *>(QStringLiteral("text2"));
-        return text2 ? text2->text() : QString();
-    }
+    QString pickedText() const { return label_text(m_app.get(), "text2"); }
 
     std::unique_ptr<QMainWindow> m_app;
     QProcess m_portal;

@@ -1,8 +1,7 @@
 // Picks on a real X server: real pointer moves and key presses through XTest, and known
 // colours on the root window outside Zinobra's window.
-#include "main_window.h"
 #include "platform/screen_x11.h"
-#include "x11_screen.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,7 +45,7 @@ class ScreenPickTest : public QObject
 
   private:
     QLabel *label(const char *name) const { return m_app->findChild<QLabel *>(name); }
-    QString pickedText() const { return label("text2") ? label("text2")->text() : QString(); }
+    QString pickedText() const { return label_text(m_app.get(), "text2"); }
     Rgb screenPixel(QPoint pos) const
     {
         return screen_x11::pixel_at(pos).value_or(Rgb{-1, -1, -1});
@@ -58,11 +57,8 @@ class ScreenPickTest : public QObject
 void ScreenPickTest::init()
 {
     set_root_color({0, 0, 0});
-    m_app.reset(build_app());
-    m_app->move(600, 100);
-    m_app->show();
-    m_app->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+    m_app = start_app({600, 100});
+    QVERIFY(m_app);
 }
 
 void ScreenPickTest::cleanup()

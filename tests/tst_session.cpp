@@ -1,15 +1,13 @@
 // A long session as a user might have it, on a real X server: a burst of 10,000 picks, 50 uses
 // of the colour dialog, 50 openings of each Info box, then Exit. Run under the sanitizers, it
 // shows that nothing leaks or breaks on the way.
-#include "main_window.h"
 #include "modal_dialogs.h"
-#include "x11_screen.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -37,15 +35,9 @@ void SessionTest::longSession()
 {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
     set_root_color({3, 5, 7});
-    std::unique_ptr<QMainWindow> app(build_app());
-    app->move(600, 100);
-    app->show();
-    app->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(app.get()));
-    const auto text = [&app](const char *name) {
-        const auto *label = app->findChild<QLabel *>(QLatin1String(name));
-        return label ? label->text() : QString();
-    };
+    const std::unique_ptr<QMainWindow> app = start_app({600, 100});
+    QVERIFY(app);
+    const auto text = [&app](const char *name) { return label_text(app.get(), name); };
 
     const QPoint outside(100, 700);
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(outside.x()),

@@ -1,8 +1,13 @@
-#include "x11_screen.h"
+#include "test_support.h"
+
+#include "main_window.h"
 
 #include "platform/x11_pixel_format.h"
 
+#include <QLabel>
+#include <QMainWindow>
 #include <QProcess>
+#include <QTest>
 
 #include <xcb/xcb.h>
 
@@ -39,6 +44,24 @@ uint32_t pixel_value(const xcb_visualtype_t *visual, QRgb color)
 }
 
 } // namespace
+
+std::unique_ptr<QMainWindow> start_app(QPoint pos)
+{
+    std::unique_ptr<QMainWindow> app(build_app());
+    app->move(pos);
+    app->show();
+    app->activateWindow();
+    if (!QTest::qWaitForWindowActive(app.get())) {
+        return nullptr;
+    }
+    return app;
+}
+
+QString label_text(const QWidget *app, const char *name)
+{
+    const auto *label = app->findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QString();
+}
 
 void set_root_image(const QImage &image)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Test helpers that set what the X server shows on its root window and drive the real
-// pointer and keyboard through XTest (xdotool).
+// Test helpers: Zinobra's window as a test starts and reads it, what the X server shows on its
+// root window, and the real pointer and keyboard through XTest (xdotool).
 
 #include "color_format.h"
 
@@ -10,6 +10,18 @@
 #include <QRect>
 #include <QStringList>
 #include <QWindow>
+
+#include <memory>
+
+class QMainWindow;
+class QWidget;
+
+// Builds Zinobra's window at pos and shows it with the keyboard focus; nullptr when it does not
+// get the focus.
+std::unique_ptr<QMainWindow> start_app(QPoint pos);
+
+// The text of the window's label of that name; empty while the label does not exist.
+QString label_text(const QWidget *app, const char *name);
 
 // Fills the root window with one colour.
 void set_root_color(Rgb color);
