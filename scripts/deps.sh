@@ -24,3 +24,8 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins libgl
 test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
     g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file"
+
+# What cross-building Qt for Windows takes: Debian's source through apt, MinGW-w64 and the host's
+# own Qt tools (moc, rcc, uic).
+windows_qt_packages="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev
+    debian-archive-keyring xz-utils"

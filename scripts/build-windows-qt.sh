@@ -1,0 +1,63 @@
+#!/bin/sh
+# Cross-builds Qt for 64-bit Windows from Debian's own qt6-base source, the same version as the
+# host's Qt, with MinGW-w64, into a cache folder outside the checkout. Only what Zinobra and its
+# tests use is built: Core, Gui, Widgets, Test, the Windows platform plugin, the ICO image plugin
+# and the Windows styles. Does nothing when the cache already holds this build.
+#
+# Usage: scripts/build-windows-qt.sh        prints the Qt prefix on its last line
+# The cache folder is $ZINOBRA_WINDOWS_QT_CACHE, or ~/.cache/zinobra (XDG_CACHE_HOME respected).
+set -eu
+project=$(cd "$(dirname "$0")/.." && pwd)
+. "$project/scripts/deps.sh"
+# shellcheck disable=SC2086
+install_packages $windows_qt_packages
+
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+cache=${ZINOBRA_WINDOWS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra}
+prefix="$cache/qt-$version-mingw64"
+options="-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF -DFEATURE_gif=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_opengl=ON"
+# The stamp names the source and the options, so a changed build is made anew.
+stamp="qt6-base $version; $(echo $options)"
+if [ -f "$prefix/zinobra-stamp" ] && [ "$(cat "$prefix/zinobra-stamp")" = "$stamp" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-windows-qt.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Debian's source through apt, with a private list of deb-src entries: the system's apt
+# configuration stays as it is.
+apt="$work/apt"
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+. /etc/os-release
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+for suite in "$VERSION_CODENAME" "$VERSION_CODENAME-updates"; do
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main"
+done >"$apt/sources.list"
+echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $VERSION_CODENAME-security main" \
+    >>"$apt/sources.list"
+set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
+    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
+apt-get "$@" update -q
+(cd "$work" && apt-get "$@" source -q "qt6-base=$version")
+source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+
+# The toolchain file lives in the cache, since the Qt it builds records its path.
+rm -rf "$prefix"
+mkdir -p "$prefix"
+cp "$project/cmake/mingw-w64-x86_64.cmake" "$prefix/mingw-w64-x86_64.cmake"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# shellcheck disable=SC2086
+cmake -S "$source_dir" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" $options
+cmake --build "$work/build"
+cmake --install "$work/build"
+echo "$stamp" >"$prefix/zinobra-stamp"
+echo "$prefix"
