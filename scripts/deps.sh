@@ -20,12 +20,16 @@ install_packages() {
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
     libxcb1-dev fonts-dejavu-core"
 
-# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, MinGW-w64 with
-# Wine for the Windows reader and resource, Qt's translations, and the desktop and package tools
-# (lintian checks the Debian package).
-test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
-    g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
+# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, Qt's
+# translations, and the desktop and package tools (lintian checks the Debian package).
+test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian"
+
+# What the Windows build's tests take: Wine on Xvfb with the X tools, openbox as the window
+# manager that tries to maximize and resize the fixed frame, and pefile to read the metadata
+# of the built executable.
+windows_test_packages="wine wine64 xvfb xdotool x11-xserver-utils x11-utils openbox
+    python3-pefile"
 
 # What cross-building Qt for Windows takes: Debian's source through apt, MinGW-w64 and the host's
 # own Qt tools (moc, rcc, uic).

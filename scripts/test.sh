@@ -5,11 +5,14 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # shellcheck disable=SC2086
-install_packages $build_packages $test_packages
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-    -DZINOBRA_TEST_WINDOWS_READER=ON
+install_packages $build_packages $test_packages $windows_test_packages
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+
+# The Windows build (the Windows Qt made first if it is missing), its tests under Wine.
+scripts/build-windows.sh
+(cd build-windows && ctest --output-on-failure --no-tests=error --timeout 600 -j "$(nproc)")
 
 # The same suite once more under AddressSanitizer, LeakSanitizer and UBSan.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,7 @@
 
 #include "color_dialog.h"
 #include "info_menu.h"
+#include "platform/window_frame.h"
 #include "resource_dir.h"
 #include "screen_pick.h"
 
@@ -82,6 +83,7 @@ QMainWindow *build_app()
     app->setCentralWidget(area);
     app->setWindowTitle(QStringLiteral("Zinobra"));
     app->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    window_frame::make_fixed(app);
     app->setWindowIcon(QIcon(resource_dir() + QStringLiteral("/icon.ico")));
 
     QMenuBar *menubar = new QMenuBar(app);

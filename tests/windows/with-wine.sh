@@ -1,12 +1,15 @@
 #!/bin/sh
 # Runs a command in a fresh Wine prefix of its own, on the current X server, and removes the
-# prefix afterwards. Usage: with-wine.sh [--log-pixels DPI] -- command [args ...]
+# prefix afterwards. Usage: with-wine.sh [--log-pixels DPI] [--dll-dir DIR ...] -- command [args]
 # --log-pixels sets Windows' display scaling (96 is 100 %, 144 is 150 %).
+# --dll-dir adds a folder in which Windows programs find their DLLs (Qt, the MinGW runtime).
 set -eu
 log_pixels=""
+winepath=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     case $1 in
     --log-pixels) log_pixels=$2; shift 2 ;;
+    --dll-dir) winepath="$winepath${winepath:+;}Z:$2"; shift 2 ;;
     *) echo "with-wine.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -15,6 +18,11 @@ done
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-wine.XXXXXX")
 # No Mono or Gecko installers: nothing here uses .NET or HTML.
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -z "$winepath" ] || export WINEPATH="$winepath"
+# Without a console Qt writes its messages and Qt Test its results to the debugger; this asks
+# for standard error and output instead. Wine hands no QT_ variable of the Linux side on to
+# Windows programs, only the WINE-prefixed ones, without the prefix.
+export WINEQT_FORCE_STDERR_LOGGING=1
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot --init >/dev/null 2>&1
 if [ -n "$log_pixels" ]; then

@@ -1,0 +1,103 @@
+// The screen pick on Windows through the program's own reader (GetCursorPos, GetPixel), run
+// under Wine: a known colour on the X root window outside Zinobra's window, the real pointer
+// there and a real f key press on the X server, as a user would do it. Runs under
+// serve-x-requests.sh, which does on the X server what the test asks for.
+#include "main_window.h"
+#include "result_rows.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+// Asks serve-x-requests.sh to do something on the X server; returns whether it was done.
+bool x_request(const QString &request)
+{
+    std::printf("x-request: %s\n", qPrintable(request));
+    std::fflush(stdout);
+    char answer[16];
+    return std::fgets(answer, sizeof answer, stdin) && std::strncmp(answer, "done", 4) == 0;
+}
+
+// The screen-pick row's RGB text; empty before the first pick.
+QString pick_text(const QWidget *app)
+{
+    const auto *label = app->findChild<QLabel *>(QLatin1String(screen_pick_row.text_name));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class WindowsPickTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void picksThePixelUnderThePointer_data();
+    void picksThePixelUnderThePointer();
+
+  private:
+    std::unique_ptr<QMainWindow> m_app;
+};
+
+void WindowsPickTest::initTestCase()
+{
+    m_app.reset(build_app());
+    m_app->move(700, 100);
+    m_app->show();
+    m_app->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+}
+
+void WindowsPickTest::cleanupTestCase()
+{
+    m_app.reset();
+}
+
+void WindowsPickTest::picksThePixelUnderThePointer_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("top-left corner") << QPoint(0, 0) << 1 << 2 << 255 << "RGB-Wert: (1, 2, 255)";
+    QTest::newRow("left of the window")
+        << QPoint(321, 123) << 254 << 1 << 128 << "RGB-Wert: (254, 1, 128)";
+    QTest::newRow("bottom-right corner")
+        << QPoint(1279, 1023) << 0 << 0 << 0 << "RGB-Wert: (0, 0, 0)";
+    QTest::newRow("below the window")
+        << QPoint(950, 900) << 255 << 255 << 255 << "RGB-Wert: (255, 255, 255)";
+}
+
+void WindowsPickTest::picksThePixelUnderThePointer()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(QString, text);
+    QVERIFY(!m_app->frameGeometry().contains(pos));
+
+    QVERIFY(x_request(QStringLiteral("root-color %1 %2 %3").arg(red).arg(green).arg(blue)));
+    QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(pos.x()).arg(pos.y())));
+    QVERIFY(x_request(QStringLiteral("key f")));
+
+    QTRY_COMPARE(pick_text(m_app.get()), text);
+    const auto *swatch = m_app->findChild<QLabel *>(QLatin1String(screen_pick_row.swatch_name));
+    QVERIFY(swatch);
+    QCOMPARE(swatch->palette().color(QPalette::Window), QColor(red, green, blue));
+    QVERIFY(m_app->isActiveWindow());
+}
+
+QTEST_MAIN(WindowsPickTest)
+#include "tst_windows_pick.moc"
