@@ -1,12 +1,14 @@
 // The screen pick on Windows through the program's own reader (GetCursorPos, GetPixel), run
 // under Wine: a known colour on the X root window outside Zinobra's window, the real pointer
-// there and a real f key press on the X server, as a user would do it. Runs under
+// there and a real f key press on the X server, as a user would do it; at any Windows display
+// scaling, the pixel is the one under the pointer in physical pixels. Runs under
 // serve-x-requests.sh, which does on the X server what the test asks for.
 #include "main_window.h"
 #include "result_rows.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
@@ -51,7 +53,9 @@ class WindowsPickTest : public QObject
 void WindowsPickTest::initTestCase()
 {
     m_app.reset(build_app());
-    m_app->move(700, 100);
+    // Top right, clear of every spot that the cases point at.
+    const QRect screen = m_app->screen()->geometry();
+    m_app->move(screen.right() - 520, screen.top() + 10);
     m_app->show();
     m_app->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
@@ -64,6 +68,7 @@ void WindowsPickTest::cleanupTestCase()
 
 void WindowsPickTest::picksThePixelUnderThePointer_data()
 {
+    // In the X server's pixels, which are the physical pixels of Wine's screen.
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<int>("red");
     QTest::addColumn<int>("green");
@@ -86,10 +91,18 @@ void WindowsPickTest::picksThePixelUnderThePointer()
     QFETCH(int, green);
     QFETCH(int, blue);
     QFETCH(QString, text);
-    QVERIFY(!m_app->frameGeometry().contains(pos));
+    const QRect frame = m_app->frameGeometry();
+    const qreal scale = m_app->devicePixelRatioF();
+    QVERIFY(!QRect(frame.topLeft() * scale, frame.size() * scale).contains(pos));
 
     QVERIFY(x_request(QStringLiteral("root-color %1 %2 %3").arg(red).arg(green).arg(blue)));
+    // The pointer comes from a blank spot of the window, so a stale pointer position would
+    // read the window's background. Wine asks the X server for the pointer only when the last
+    // motion it saw itself is more than 100 ms old; a user's hand is never faster than that.
+    const QPoint blank = m_app->centralWidget()->mapToGlobal(QPoint(400, 200)) * scale;
+    QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(blank.x()).arg(blank.y())));
     QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(pos.x()).arg(pos.y())));
+    QTest::qWait(250);
     QVERIFY(x_request(QStringLiteral("key f")));
 
     QTRY_COMPARE(pick_text(m_app.get()), text);
