@@ -18,7 +18,7 @@ prefix="$cache/qt-$version-mingw64"
 options="-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF
     -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF
-    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_system_freetype=OFF -DFEATURE_gif=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_system_freetype=OFF -DFEATURE_gif=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_opengl=ON"
 # The stamp names the source and the options, so a changed build is made anew.
