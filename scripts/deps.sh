@@ -29,3 +29,7 @@ test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
 # own Qt tools (moc, rcc, uic).
 windows_qt_packages="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev
     debian-archive-keyring xz-utils"
+
+# What packaging the Windows build takes on top: NSIS for the installer, Qt's German texts for
+# its stock dialogs, and unzip for the tests that unpack the ZIP as a user would.
+windows_packages="nsis qt6-translations-l10n unzip"
