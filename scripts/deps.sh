@@ -30,6 +30,7 @@ test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
 windows_qt_packages="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev
     debian-archive-keyring xz-utils"
 
-# What packaging the Windows build takes on top: NSIS for the installer, Qt's German texts for
-# its stock dialogs, and unzip for the tests that unpack the ZIP as a user would.
-windows_packages="nsis qt6-translations-l10n unzip"
+# What packaging the Windows build takes on top: NSIS for the installer and Qt's German texts for
+# its stock dialogs; for the tests of the packages, unzip (to unpack the ZIP as a user would)
+# and locales (Wine takes a German Windows from a German Unix locale).
+windows_packages="nsis qt6-translations-l10n unzip locales"
