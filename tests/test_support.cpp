@@ -51,7 +51,10 @@ std::unique_ptr<QMainWindow> start_app(QPoint pos)
     app->move(pos);
     app->show();
     app->activateWindow();
-    if (!QTest::qWaitForWindowActive(app.get())) {
+    // Where the compositor alone hands out the focus (Wayland), it may do so after the window is
+    // shown; a key before that goes elsewhere.
+    if (!QTest::qWaitForWindowExposed(app.get()) ||
+        !QTest::qWaitFor([&app] { return app->isActiveWindow(); })) {
         return nullptr;
     }
     return app;

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Runs a command as a client of a private headless sway of its own: a real Wayland compositor
+# that draws into memory, with no screen and no input devices (wtype types through its
+# virtual-keyboard protocol). Usage: with-sway.sh [--xwayland] -- command [args ...]
+# The command gets WAYLAND_DISPLAY as the socket's absolute path and QT_QPA_PLATFORM=wayland;
+# with --xwayland it gets sway's XWayland server in DISPLAY and QT_QPA_PLATFORM=xcb instead.
+# wlroots compositors refuse to run as root, so as root sway runs as nobody.
+set -eu
+xwayland=disable
+if [ "${1:-}" = "--xwayland" ]; then
+    xwayland=enable
+    shift
+fi
+[ "${1:-}" = "--" ] && shift
+
+runtime=$(mktemp -d)
+client_runtime=$(mktemp -d)
+as_sway_user=""
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$runtime"
+    as_sway_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+    # The X sockets' folder as every X server makes it, before nobody would make it its own.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+fi
+# sway starts XWayland on the first X client's connection.
+cat >"$runtime/config" <<CONFIG
+xwayland $xwayland
+exec sh -c 'echo "\$WAYLAND_DISPLAY \${DISPLAY:-}" >"$runtime/ready.new" && mv "$runtime/ready.new" "$runtime/ready"'
+CONFIG
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    $as_sway_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
+sway=$!
+trap 'kill $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+while [ ! -e "$runtime/ready" ]; do
+    if ! kill -0 $sway 2>/dev/null; then
+        cat "$runtime/log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+read -r wayland_display display <"$runtime/ready"
+
+export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runtime"
+# A keyboard for the seat from the start, as on a desktop: wlroots tells a window that it has
+# the keyboard only while the seat has one, so a keyboard made later by wtype alone would type
+# into a window that never heard of its focus. It has typed a key, which makes it the seat's.
+wtype -k Shift_L -s 2147483647 &
+keyboard=$!
+trap 'kill $keyboard $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+if [ "$xwayland" = enable ]; then
+    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+    # Started now, so it finds the keyboard; as root, it lets root's clients in.
+    if [ -n "$as_sway_user" ]; then
+        $as_sway_user xhost +si:localuser:root >/dev/null
+    else
+        xhost >/dev/null
+    fi
+else
+    unset DISPLAY
+    export QT_QPA_PLATFORM=wayland
+fi
+status=0
+"$@" || status=$?
+exit $status
