@@ -17,11 +17,13 @@ install_packages() {
 
 # What building Zinobra takes.
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
-    fonts-dejavu-core"
+    libxcb-randr0-dev fonts-dejavu-core"
 
-# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, MinGW-w64 with
+# What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland,
+# Qt's Wayland plugin and a Wayland typist; D-Bus and the real portal frontend; MinGW-w64 with
 # Wine for the Windows reader and resource, Qt's translations, and the desktop and package tools.
-test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
+test_packages="xvfb xdotool x11-xserver-utils x11-utils
+    sway xwayland qt6-wayland wtype dbus-daemon xdg-desktop-portal
     g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file"
 
