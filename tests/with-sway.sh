@@ -28,6 +28,7 @@ xwayland $xwayland
 exec sh -c 'echo "\$WAYLAND_DISPLAY \${DISPLAY:-}" >"$runtime/ready.new" && mv "$runtime/ready.new" "$runtime/ready"'
 CONFIG
 
+# shellcheck disable=SC2086
 env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     $as_sway_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
@@ -43,16 +44,23 @@ done
 read -r wayland_display display <"$runtime/ready"
 
 export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runtime"
-# A keyboard for the seat from the start, as on a desktop: wlroots tells a window that it has
-# the keyboard only while the seat has one, so a keyboard made later by wtype alone would type
-# into a window that never heard of its focus. It has typed a key, which makes it the seat's.
+# A keyboard for the seat from the start, as on a desktop. A window learns that it has the
+# keyboard only through a keyboard object it took while the seat had a keyboard; with none but
+# the one each wtype run makes, keys would reach a window that never heard of its focus. This
+# one has typed a key, which makes it the seat's, and is there before any client starts.
 wtype -k Shift_L -s 2147483647 &
 keyboard=$!
 trap 'kill $keyboard $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+for socket in "$runtime"/sway-ipc.*.sock; do :; done
+until swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'; do
+    kill -0 $keyboard 2>/dev/null || exit 1
+    sleep 0.05
+done
 if [ "$xwayland" = enable ]; then
     export DISPLAY="$display" QT_QPA_PLATFORM=xcb
     # Started now, so it finds the keyboard; as root, it lets root's clients in.
     if [ -n "$as_sway_user" ]; then
+        # shellcheck disable=SC2086
         $as_sway_user xhost +si:localuser:root >/dev/null
     else
         xhost >/dev/null
