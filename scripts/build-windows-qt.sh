@@ -18,7 +18,7 @@ prefix="$cache/qt-$version-mingw64"
 options="-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF
     -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF
-    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF -DFEATURE_gif=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_system_freetype=OFF -DFEATURE_gif=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_opengl=ON"
 # The stamp names the source and the options, so a changed build is made anew.
@@ -28,25 +28,34 @@ if [ -f "$prefix/zinobra-stamp" ] && [ "$(cat "$prefix/zinobra-stamp")" = "$stam
     exit 0
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-windows-qt.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The build folder stays until the build has succeeded, so a run that failed or was stopped
+# goes on where it was.
+work="$cache/qt-$version-build"
+if [ ! -f "$work/zinobra-stamp" ] || [ "$(cat "$work/zinobra-stamp")" != "$stamp" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "$stamp" >"$work/zinobra-stamp"
+fi
 
 # Debian's source through apt, with a private list of deb-src entries: the system's apt
 # configuration stays as it is.
-apt="$work/apt"
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-. /etc/os-release
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-for suite in "$VERSION_CODENAME" "$VERSION_CODENAME-updates"; do
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main"
-done >"$apt/sources.list"
-echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $VERSION_CODENAME-security main" \
-    >>"$apt/sources.list"
-set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
-    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
-apt-get "$@" update -q
-(cd "$work" && apt-get "$@" source -q "qt6-base=$version")
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+if [ -z "$source_dir" ]; then
+    apt="$work/apt"
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+    . /etc/os-release
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    for suite in "$VERSION_CODENAME" "$VERSION_CODENAME-updates"; do
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main"
+    done >"$apt/sources.list"
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $VERSION_CODENAME-security main" \
+        >>"$apt/sources.list"
+    set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
+        -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
+    apt-get "$@" update -q
+    (cd "$work" && apt-get "$@" source -q "qt6-base=$version")
+    source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+fi
 
 # The toolchain file lives in the cache, since the Qt it builds records its path.
 rm -rf "$prefix"
@@ -60,4 +69,5 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja \
 cmake --build "$work/build"
 cmake --install "$work/build"
 echo "$stamp" >"$prefix/zinobra-stamp"
+rm -rf "$work"
 echo "$prefix"

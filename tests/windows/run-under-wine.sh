@@ -3,11 +3,6 @@
 # colour on the root window and the pointer at a known spot. Usage: run-under-wine.sh EXE
 set -eu
 exe=$1
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-wineboot --init >/dev/null 2>&1
-
 failed=0
 for case in "1 1 #0102ff" "321 123 #fe0180" "1279 1023 #000000" "640 511 #ffffff"; do
     set -- $case

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds Zinobra for 64-bit Windows on Linux: the Windows Qt (built once, then reused) and a
+# MinGW-w64 cross build of the program and its tests in build-windows/.
+set -eu
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+# shellcheck disable=SC2086
+install_packages $windows_qt_packages
+qt=$(scripts/build-windows-qt.sh | tail -n 1)
+"$qt/bin/qt-cmake" -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build build-windows
