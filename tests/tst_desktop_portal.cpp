@@ -81,6 +81,7 @@ class DesktopPortalTest : public QObject
     void heldKeyWhilePendingAsksOnce();
     void vanishedPortalLeavesNoPendingPick_data();
     void vanishedPortalLeavesNoPendingPick();
+    void frontendStartedByTheCall();
     void routeOnThisXServer();
 
   private:
@@ -290,6 +291,21 @@ void DesktopPortalTest::vanishedPortalLeavesNoPendingPick()
     setAnswer(QStringLiteral("color"), 0.0, 1.0, 0.0);
     QTRY_VERIFY_WITH_TIMEOUT((read_color(m_app.get(), nullptr), !pickedText().isEmpty()), 10000);
     QCOMPARE(pickedText(), rgb_wert({0, 255, 0}));
+}
+
+// Run on a bus that starts the frontend itself when first called, as a desktop's bus does.
+void DesktopPortalTest::frontendStartedByTheCall()
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus->activatableServiceNames().value().contains(frontend_service)) {
+        QSKIP("the bus does not start the frontend");
+    }
+    m_frontend.kill();
+    QVERIFY(m_frontend.waitForFinished());
+    QTRY_VERIFY(!registered(frontend_service));
+    setAnswer(QStringLiteral("color"), 0.0, 0.0, 1.0);
+    read_color(m_app.get(), nullptr);
+    QTRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
 }
 
 // Run on an X server, with ZINOBRA_TEST_X_SERVER naming which kind it is.

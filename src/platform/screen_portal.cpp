@@ -31,8 +31,13 @@ class PickRequest : public QObject
           m_portalWatcher(portal_service, QDBusConnection::sessionBus(),
                           QDBusServiceWatcher::WatchForOwnerChange)
     {
+        // A portal that the call itself starts (bus activation) gains an owner: that is no end.
         connect(&m_portalWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                &PickRequest::finish);
+                [this](const QString &, const QString &oldOwner, const QString &) {
+                    if (!oldOwner.isEmpty()) {
+                        finish();
+                    }
+                });
     }
 
     ~PickRequest() override
