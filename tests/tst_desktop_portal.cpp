@@ -58,7 +58,9 @@ class KeyCounter : public QObject
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            ++(key->isAutoRepeat() ? repeats : presses);
+            if (key->key() == Qt::Key_F) {
+                ++(key->isAutoRepeat() ? repeats : presses);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -250,10 +252,16 @@ void DesktopPortalTest::heldKeyWhilePendingAsksOnce()
     m_app->installEventFilter(&keys);
     const int before = calls();
     setAnswer(QStringLiteral("late"), 0.0, 0.5, 1.0);
-    // Held well past the compositor's repeat delay, while the user has not yet chosen.
-    QVERIFY(wtype({QStringLiteral("-P"), QStringLiteral("f"), QStringLiteral("-s"),
-                   QStringLiteral("1500"), QStringLiteral("-p"), QStringLiteral("f")}));
-    QTRY_COMPARE(keys.presses, 1);
+    // Held well past the compositor's repeat delay (600 ms), then pressed twice more, while the
+    // user has not yet chosen. A Shift first brings wtype's keymap, which the window compiles
+    // before it can repeat a key.
+    QVERIFY(
+        wtype({QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-s"),
+               QStringLiteral("1000"), QStringLiteral("-P"), QStringLiteral("f"),
+               QStringLiteral("-s"), QStringLiteral("3000"), QStringLiteral("-p"),
+               QStringLiteral("f"), QStringLiteral("-s"), QStringLiteral("50"), QStringLiteral("f"),
+               QStringLiteral("-s"), QStringLiteral("50"), QStringLiteral("f")}));
+    QTRY_COMPARE(keys.presses, 3);
     QVERIFY2(keys.repeats > 0, "the compositor repeated no key");
     QCOMPARE(calls(), before + 1);
     QVERIFY(pickedText().isEmpty());
