@@ -1,7 +1,8 @@
 // The f key against the real portal frontend (xdg-desktop-portal) and a test backend of ours
 // (portal_backend), on a private session bus. On the headless sway compositor Zinobra is a
 // native Wayland client and wtype presses the real key; run on an X server, the test shows which
-// route f takes there: the root window on Xvfb, the portal on XWayland.
+// route f takes there: the root window on Xvfb, the portal on XWayland; run on a bus that starts
+// the frontend itself, it shows that the first f, which starts it, is answered.
 #include "screen_pick.h"
 #include "test_support.h"
 
@@ -255,14 +256,10 @@ void DesktopPortalTest::heldKeyWhilePendingAsksOnce()
     // Held well past the compositor's repeat delay (600 ms), then pressed twice more, while the
     // user has not yet chosen. A Shift first brings wtype's keymap, which the window compiles
     // before it can repeat a key.
-    QVERIFY(
-        wtype({QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-s"),
-               QStringLiteral("1000"), QStringLiteral("-P"), QStringLiteral("f"),
-               QStringLiteral("-s"), QStringLiteral("3000"), QStringLiteral("-p"),
-               QStringLiteral("f"), QStringLiteral("-s"), QStringLiteral("50"), QStringLiteral("f"),
-               QStringLiteral("-s"), QStringLiteral("50"), QStringLiteral("f")}));
+    QVERIFY(wtype(QStringLiteral("-k Shift_L -s 1000 -P f -s 3000 -p f -s 50 f -s 50 f")
+                      .split(QLatin1Char(' '))));
     QTRY_COMPARE(keys.presses, 3);
-    QVERIFY2(keys.repeats > 0, "the compositor repeated no key");
+    QVERIFY2(keys.repeats > 0, "the held key was not repeated");
     QCOMPARE(calls(), before + 1);
     QVERIFY(pickedText().isEmpty());
 
