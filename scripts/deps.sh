@@ -15,15 +15,19 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
-# What building Zinobra takes.
-build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
-    fonts-dejavu-core"
+# What building Zinobra takes, with Qt's X11 and Wayland platform plugins to run it as the
+# Debian package does.
+build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
+    libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
 
-# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, MinGW-w64 with
-# Wine for the Windows reader and resource, Qt's translations, and the desktop and package tools.
-test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon
+# What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
+# and a Wayland typist; D-Bus and the real portal frontend; MinGW-w64 with Wine for the Windows
+# reader and resource, Qt's translations, and the desktop and package tools (lintian checks the
+# Debian package).
+test_packages="xvfb xdotool x11-xserver-utils x11-utils
+    sway xwayland wtype dbus-daemon xdg-desktop-portal
     g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
-    desktop-file-utils appstream dpkg-dev file"
+    desktop-file-utils appstream dpkg-dev file lintian"
 
 # What cross-building Qt for Windows takes: Debian's source through apt, MinGW-w64 and the host's
 # own Qt tools (moc, rcc, uic).

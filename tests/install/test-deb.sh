@@ -1,18 +1,21 @@
 #!/bin/sh
-# Builds the Debian package from the build tree and checks its contents and dependencies.
+# Builds the Debian package from the build tree and checks its contents, its dependencies, its
+# changelog, and that lintian finds no error and no warning in it.
 # Usage: test-deb.sh BUILD_DIR
 set -eu
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G DEB -B "$work" >/dev/null)
-deb="$work/zinobra_0.0.1_amd64.deb"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb="$work/zinobra_${version}_amd64.deb"
 [ -f "$deb" ] || { ls "$work"; echo "no $deb"; exit 1; }
 
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/zinobra ./usr/share/zinobra/icon.ico ./usr/share/applications/ \
     ./usr/share/metainfo/ ./usr/share/icons/hicolor/scalable/apps/ \
-    ./usr/share/icons/hicolor/256x256/apps/; do
+    ./usr/share/icons/hicolor/256x256/apps/ ./usr/share/man/man1/zinobra.1.gz \
+    ./usr/share/doc/zinobra/copyright ./usr/share/doc/zinobra/changelog.gz; do
     echo "$contents" | grep -q " $file" || { echo "missing in package: $file"; exit 1; }
 done
 echo "$contents" | grep -q '\.desktop$' || { echo "no desktop entry"; exit 1; }
@@ -20,7 +23,18 @@ echo "$contents" | grep -q '\.metainfo\.xml$' || { echo "no metainfo"; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libqt6widgets6 libqt6gui6 libc6 libxcb1 qt6-qpa-plugins qt6-translations-l10n; do
+for package in libqt6widgets6 libqt6gui6 libc6 libxcb1 qt6-qpa-plugins qt6-wayland \
+    qt6-translations-l10n; do
     echo "$depends" | grep -q "$package" || { echo "not a dependency: $package"; exit 1; }
 done
-[ "$(dpkg-deb -f "$deb" Version)" = 0.0.1 ]
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
+
+# The changelog's latest entry is the package's version.
+dpkg-deb -x "$deb" "$work/root"
+latest=$(gzip -dc "$work/root/usr/share/doc/zinobra/changelog.gz" | head -n 1)
+[ "$latest" = "zinobra ($version) unstable; urgency=medium" ] ||
+    { echo "changelog's latest entry: $latest"; exit 1; }
+
+# Info tags are shown but pass; lintian exits with 2 on any error or warning.
+lintian --fail-on error,warning --display-info "$deb" 2>&1
+echo "lintian: no errors, no warnings"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what a desktop sees: valid desktop entry
-# and metainfo, and an installed Zinobra that finds its icon, also after the whole install has
-# been moved elsewhere. Runs on an X server. Usage: test-install.sh BUILD_DIR
+# and metainfo, the manual page and the docs, and an installed Zinobra that finds its icon, also
+# after the whole install has been moved elsewhere. Runs on an X server.
+# Usage: test-install.sh BUILD_DIR
 set -eu
 build=$1
 work=$(mktemp -d)
@@ -12,7 +13,8 @@ id=$(basename "$work"/prefix/share/applications/*.desktop .desktop)
 desktop-file-validate "$work/prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$work/prefix/share/metainfo/$id.metainfo.xml"
 for file in "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
-    share/zinobra/icon.ico; do
+    share/zinobra/icon.ico share/man/man1/zinobra.1.gz share/doc/zinobra/copyright \
+    share/doc/zinobra/changelog.gz; do
     [ -s "$work/prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
 
