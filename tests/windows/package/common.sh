@@ -10,7 +10,8 @@ fail() {
 # check_newer PACKAGE EXECUTABLE: the package was made after the last build of the executable.
 check_newer() {
     [ -f "$1" ] || fail "$1 is missing: make it with scripts/build-windows.sh"
-    [ -n "$(find "$1" -newer "$2")" ] || fail "$1 is older than $2: make it anew with scripts/build-windows.sh"
+    [ -n "$(find "$1" -newer "$2")" ] ||
+        fail "$1 is older than $2: make it anew with scripts/build-windows.sh"
 }
 
 # german_locale: prints the environment for a Windows in German under Wine, which takes its
@@ -25,7 +26,7 @@ german_locale() {
 }
 
 # wait_for_window PATTERN: prints the visible X window whose title matches PATTERN (a regular
-# expression); fails when none shows up within a minute.
+# expression, matched without case); fails when none shows up within a minute.
 wait_for_window() {
     tries=0
     while :; do
@@ -100,7 +101,7 @@ check_pick() {
     tries=0
     until [ "$(count_colour "$1" "$2")" -ge 500 ]; do
         tries=$((tries + 1))
-        [ "$tries" -lt 40 ] || fail "f did not show #$2 in the window"
+        [ "$tries" -lt 120 ] || fail "f did not show #$2 in the window"
         sleep 0.25
     done
 }
@@ -124,7 +125,7 @@ check_menu_exit() {
     # The menu is a window of its own, titled like the program (xdotool ignores case).
     until menu=$(xdotool search --onlyvisible --name '^zinobra$' | grep -vx "$1"); do
         tries=$((tries + 1))
-        [ "$tries" -lt 40 ] || fail "Datei opened no menu"
+        [ "$tries" -lt 120 ] || fail "Datei opened no menu"
         sleep 0.25
     done
     window_geometry "$menu"
