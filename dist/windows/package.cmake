@@ -6,7 +6,8 @@ set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_FILE_NAME "zinobra-${PROJECT_VERSION}-win64")
 # For the tests of the packages.
-set_property(GLOBAL PROPERTY ZINOBRA_WINDOWS_PACKAGE "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}")
+set_property(GLOBAL PROPERTY ZINOBRA_WINDOWS_PACKAGE
+    "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}")
 # Read by CPack for each generator: the installer is named ...-setup.exe.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake")
 

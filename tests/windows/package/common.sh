@@ -50,6 +50,7 @@ wait_for_exit() {
     done
     # shellcheck disable=SC2034 # for the caller
     exit_status=0
+    # shellcheck disable=SC2034
     wait "$1" || exit_status=$?
 }
 
@@ -154,7 +155,10 @@ check_trace() {
         awk -v want="$folder/$file\"" '
             { line = $0; gsub(/\\\\/, "/", line) }
             index(line, "Loaded L\"") && index(line, want) { found = 1; exit }
-            index(line, "CreateFileW L\"") && index(line, want) { thread = substr(line, 1, 5); next }
+            index(line, "CreateFileW L\"") && index(line, want) {
+                thread = substr(line, 1, 5)
+                next
+            }
             thread != "" && substr(line, 1, 5) == thread && index(line, "CreateFileW returning") {
                 if ($NF !~ /^F+$/) { found = 1; exit }
                 thread = ""

@@ -27,7 +27,8 @@ find "$install_dir" | sort >installed.txt
 
 echo "== Start menu"
 [ -f "$shortcut" ] || fail "no Start-menu entry Zinobra"
-LC_ALL=C grep -aq 'zinobra\.exe' "$shortcut" || fail "the Start-menu entry does not name zinobra.exe"
+LC_ALL=C grep -aq 'zinobra\.exe' "$shortcut" ||
+    fail "the Start-menu entry does not name zinobra.exe"
 wine start "$(winepath -w "$shortcut")" >wine.log 2>&1
 window=$(wait_for_window '^Zinobra$')
 xdotool windowfocus --sync "$window" key alt+F4

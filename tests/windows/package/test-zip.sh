@@ -36,6 +36,7 @@ start_program() {
 
 check_exit_status() {
     wait_for_exit "$pid"
+    # shellcheck disable=SC2154 # set by wait_for_exit
     [ "$exit_status" -eq 0 ] || fail "$1 ended Zinobra with exit status $exit_status"
 }
 
