@@ -1,14 +1,16 @@
 #!/bin/sh
-# Builds Zinobra for 64-bit Windows on Linux: the Windows Qt (built once, then reused) and a
-# MinGW-w64 cross build of the program and its tests in build-windows/.
+# Builds Zinobra for 64-bit Windows on Linux: the Windows Qt (built once, then reused), a
+# MinGW-w64 cross build of the program and its tests in build-windows/, and the two downloads
+# build-windows/zinobra-VERSION-win64.zip and build-windows/zinobra-VERSION-win64-setup.exe.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # shellcheck disable=SC2086
-install_packages $windows_qt_packages
+install_packages $windows_qt_packages $windows_packages
 # The first run builds the Qt and shows its log; the second finds it and names its prefix.
 scripts/build-windows-qt.sh
 qt=$(scripts/build-windows-qt.sh | tail -n 1)
 "$qt/bin/qt-cmake" -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-windows
+(cd build-windows && cpack)

@@ -18,11 +18,13 @@ install_packages() {
 # What building Zinobra takes, with Qt's X11 and Wayland platform plugins to run it as the
 # Debian package does.
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-    libxcb1-dev fonts-dejavu-core"
+    libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
 
-# What the tests take on top: X servers and tools, D-Bus for the portal stand-in, Qt's
-# translations, and the desktop and package tools (lintian checks the Debian package).
-test_packages="xvfb xdotool x11-xserver-utils x11-utils dbus-daemon qt6-translations-l10n
+# What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
+# and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
+# and package tools (lintian checks the Debian package).
+test_packages="xvfb xdotool x11-xserver-utils x11-utils
+    sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian"
 
 # What the Windows build's tests take: Wine on Xvfb with the X tools, openbox as the window
@@ -35,3 +37,8 @@ windows_test_packages="wine wine64 xvfb xdotool x11-xserver-utils x11-utils open
 # own Qt tools (moc, rcc, uic).
 windows_qt_packages="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev
     debian-archive-keyring xz-utils"
+
+# What packaging the Windows build takes on top: NSIS for the installer and Qt's German texts for
+# its stock dialogs; for the tests of the packages, unzip (to unpack the ZIP as a user would)
+# and locales (Wine takes a German Windows from a German Unix locale).
+windows_packages="nsis qt6-translations-l10n unzip locales"

@@ -1,9 +1,11 @@
-// A stand-in for the desktop portal's colour picker, on the test's private session bus.
-// Usage: fake_portal color R G B | fake_portal cancel | fake_portal silent | fake_portal moved R G
-// B
-//   color:  answers at the request path built from the caller's handle_token, before the reply
-//   moved:  answers at a path of its own, as older portals do, after the reply
-//   cancel: answers with response 1; silent: never answers
+// A stand-in for the desktop portal's frontend, for answers the real one never passes on or
+// orders differently, on the test's private session bus. Usage: fake_portal KIND
+// The first PickColor is answered as KIND says; every later one with green, at the request path
+// built from the caller's handle_token, before the method's reply.
+//   before-reply: 0.5, 0.2, 0.999, before the method's reply
+//   moved:        0, 1, 0.5, at a path of the portal's own choosing, after the reply (older
+//   portals) no-color, extra-key, two-doubles, integers, string: results the real frontend never
+//   sends short-response: a Response signal without its results
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -12,13 +14,40 @@
 #include <QDBusObjectPath>
 #include <QTimer>
 
+namespace
+{
+
+template <typename... Channels> QVariant structure(Channels... channels)
+{
+    QDBusArgument color;
+    color.beginStructure();
+    (color << ... << channels);
+    color.endStructure();
+    return QVariant::fromValue(color);
+}
+
+void respond(const QString &path, const QVariantList &arguments)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(
+        path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+    signal.setArguments(arguments);
+    QDBusConnection::sessionBus().send(signal);
+}
+
+QVariantList answer(const QVariant &color)
+{
+    return {0u, QVariantMap{{QStringLiteral("color"), color}}};
+}
+
+} // namespace
+
 class Screenshot : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 
   public:
-    explicit Screenshot(QStringList mode) : m_mode(std::move(mode)) {}
+    explicit Screenshot(QString kind) : m_kind(std::move(kind)) {}
 
   public slots:
     QDBusObjectPath PickColor(const QString & /*parentWindow*/, const QVariantMap &options)
@@ -26,45 +55,45 @@ class Screenshot : public QObject, protected QDBusContext
         QString sender = message().service().mid(1);
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString token = options.value(QStringLiteral("handle_token")).toString();
-        QString path =
+        const QString path =
             QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-        const QString kind = m_mode.value(0);
+        const QString kind = m_calls++ == 0 ? m_kind : QStringLiteral("green");
         if (kind == QLatin1String("moved")) {
-            path = QStringLiteral("/org/freedesktop/portal/desktop/request/1/moved");
-            QTimer::singleShot(100, this, [this, path] { respond(path, 0); });
-        } else if (kind == QLatin1String("color") && !token.isEmpty()) {
-            respond(path, 0);
-        } else if (kind == QLatin1String("cancel")) {
-            respond(path, 1);
+            const QString own = QStringLiteral("/org/freedesktop/portal/desktop/request/1/moved");
+            QTimer::singleShot(100, this,
+                               [own] { respond(own, answer(structure(0.0, 1.0, 0.5))); });
+            return QDBusObjectPath(own);
+        }
+        if (kind == QLatin1String("before-reply")) {
+            respond(path, answer(structure(0.5, 0.2, 0.999)));
+        } else if (kind == QLatin1String("green")) {
+            respond(path, answer(structure(0.0, 1.0, 0.0)));
+        } else if (kind == QLatin1String("no-color")) {
+            respond(path, {0u, QVariantMap{{QStringLiteral("colour"), structure(1.0, 0.0, 0.0)}}});
+        } else if (kind == QLatin1String("extra-key")) {
+            respond(path, {0u, QVariantMap{{QStringLiteral("color"), structure(1.0, 0.0, 0.0)},
+                                           {QStringLiteral("alpha"), 1.0}}});
+        } else if (kind == QLatin1String("two-doubles")) {
+            respond(path, answer(structure(1.0, 0.0)));
+        } else if (kind == QLatin1String("integers")) {
+            respond(path, answer(structure(255, 0, 0)));
+        } else if (kind == QLatin1String("string")) {
+            respond(path, answer(QStringLiteral("#ff0000")));
+        } else if (kind == QLatin1String("short-response")) {
+            respond(path, {0u});
         }
         return QDBusObjectPath(path);
     }
 
   private:
-    void respond(const QString &path, uint response)
-    {
-        QVariantMap results;
-        if (response == 0) {
-            QDBusArgument color;
-            color.beginStructure();
-            color << m_mode.value(1).toDouble() << m_mode.value(2).toDouble()
-                  << m_mode.value(3).toDouble();
-            color.endStructure();
-            results.insert(QStringLiteral("color"), QVariant::fromValue(color));
-        }
-        QDBusMessage signal = QDBusMessage::createSignal(
-            path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        signal << response << results;
-        QDBusConnection::sessionBus().send(signal);
-    }
-
-    QStringList m_mode;
+    QString m_kind;
+    int m_calls = 0;
 };
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    Screenshot screenshot(application.arguments().mid(1));
+    Screenshot screenshot(application.arguments().value(1));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &screenshot,
                             QDBusConnection::ExportAllSlots) ||

@@ -4,6 +4,7 @@
 
 #include "platform/x11_pixel_format.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
@@ -50,8 +51,14 @@ std::unique_ptr<QMainWindow> start_app(QPoint pos)
     std::unique_ptr<QMainWindow> app(build_app());
     app->move(pos);
     app->show();
-    app->activateWindow();
-    if (!QTest::qWaitForWindowActive(app.get())) {
+    // A Wayland compositor focuses a new window itself, possibly after it is shown, and a key
+    // before that goes elsewhere. Asking for the focus there only makes Qt 6.4 leak its
+    // activation token.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+        app->activateWindow();
+    }
+    if (!QTest::qWaitForWindowExposed(app.get()) ||
+        !QTest::qWaitFor([&app] { return app->isActiveWindow(); })) {
         return nullptr;
     }
     return app;

@@ -16,8 +16,8 @@
 class QMainWindow;
 class QWidget;
 
-// Builds Zinobra's window at pos and shows it with the keyboard focus; nullptr when it does not
-// get the focus.
+// Builds Zinobra's window at pos (where the window system lets a program place its windows) and
+// shows it with the keyboard focus; nullptr when it does not get the focus.
 std::unique_ptr<QMainWindow> start_app(QPoint pos);
 
 // The text of the window's label of that name; empty while the label does not exist.

@@ -1,5 +1,7 @@
-// The f key where the desktop's portal picks the pixel (Wayland), against a stand-in portal on
-// a private session bus. No X server: the portal is the only way to a pixel here.
+// The portal route against a stand-in for the portal's frontend on a private session bus, for
+// what the real frontend (tst_desktop_portal) never does: answer before its reply, answer on a
+// path of its own, send results of another shape; and for no portal at all. No X server: the
+// portal is the only way to a pixel here.
 #include "main_window.h"
 #include "platform/screen_portal.h"
 #include "screen_pick.h"
@@ -26,7 +28,7 @@ class PortalPickTest : public QObject
     void noPortal();
 
   private:
-    void startPortal(const QStringList &mode);
+    void startPortal(const QString &kind);
     QString pickedText() const { return label_text(m_app.get(), "text2"); }
 
     std::unique_ptr<QMainWindow> m_app;
@@ -48,10 +50,10 @@ void PortalPickTest::cleanup()
     m_app.reset();
 }
 
-void PortalPickTest::startPortal(const QStringList &mode)
+void PortalPickTest::startPortal(const QString &kind)
 {
     m_portal.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_portal.start(QStringLiteral(FAKE_PORTAL), mode);
+    m_portal.start(QStringLiteral(FAKE_PORTAL), {kind});
     QVERIFY(m_portal.waitForStarted());
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     QTRY_VERIFY(bus->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")));
@@ -59,38 +61,41 @@ void PortalPickTest::startPortal(const QStringList &mode)
 
 void PortalPickTest::answers_data()
 {
-    QTest::addColumn<QStringList>("mode");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // empty: the answer changes nothing
     QTest::addColumn<QColor>("swatch");
     // 0.5 and 0.999 show that the doubles are rounded, not truncated.
-    QTest::newRow("colour") << QStringList{"color", "0.5", "0.2", "0.999"}
-                            << "RGB-Wert: (128, 51, 255)" << QColor(128, 51, 255);
-    QTest::newRow("black") << QStringList{"color", "0", "0", "0"} << "RGB-Wert: (0, 0, 0)"
-                           << QColor(0, 0, 0);
+    QTest::newRow("answer before the reply") << "before-reply"
+                                             << "RGB-Wert: (128, 51, 255)" << QColor(128, 51, 255);
     QTest::newRow("answer on the portal's own path")
-        << QStringList{"moved", "1", "0.00392156862745098", "0.5019607843137255"}
-        << "RGB-Wert: (255, 1, 128)" << QColor(255, 1, 128);
-    QTest::newRow("cancelled") << QStringList{"cancel"} << QString() << QColor();
-    QTest::newRow("no answer") << QStringList{"silent"} << QString() << QColor();
+        << "moved"
+        << "RGB-Wert: (0, 255, 128)" << QColor(0, 255, 128);
+    QTest::newRow("no color key") << "no-color" << QString() << QColor();
+    QTest::newRow("a key beside color") << "extra-key" << QString() << QColor();
+    QTest::newRow("two doubles") << "two-doubles" << QString() << QColor();
+    QTest::newRow("integers") << "integers" << QString() << QColor();
+    QTest::newRow("a string") << "string" << QString() << QColor();
+    QTest::newRow("a Response without results") << "short-response" << QString() << QColor();
 }
 
 void PortalPickTest::answers()
 {
-    QFETCH(QStringList, mode);
+    QFETCH(QString, kind);
     QFETCH(QString, expected);
     QFETCH(QColor, swatch);
-    startPortal(mode);
+    startPortal(kind);
 
     read_color(m_app.get(), nullptr);
-    if (expected.isEmpty()) {
-        QTest::qWait(500);
-        QVERIFY(!m_app->findChild<QLabel *>(QStringLiteral("text1")));
-        QVERIFY(pickedText().isEmpty());
+    if (!expected.isEmpty()) {
+        QTRY_COMPARE(pickedText(), expected);
+        QCOMPARE(
+            m_app->findChild<QLabel *>(QStringLiteral("text1"))->palette().color(QPalette::Window),
+            swatch);
         return;
     }
-    QTRY_COMPARE(pickedText(), expected);
-    QCOMPARE(m_app->findChild<QLabel *>(QStringLiteral("text1"))->palette().color(QPalette::Window),
-             swatch);
+    // Once the answer has been taken, f asks anew and gets green: the first thing the row shows.
+    QTRY_VERIFY((read_color(m_app.get(), nullptr), !pickedText().isEmpty()));
+    QCOMPARE(pickedText(), QStringLiteral("RGB-Wert: (0, 255, 0)"));
 }
 
 void PortalPickTest::noPortal()

@@ -6,70 +6,132 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QPointer>
 #include <QtMath>
+
+#include <cmath>
 
 namespace
 {
 
 const QString portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString request_interface = QStringLiteral("org.freedesktop.portal.Request");
+const QString response_signal = QStringLiteral("Response");
 
-int to_channel(double value)
-{
-    return qBound(0, qRound(value * 255.0), 255);
-}
-
-// One pending PickColor: waits for the portal's Response on its request object.
+// One PickColor from the call to its end: the portal's Response on the request object, an error
+// reply, or the portal leaving the bus.
 class PickRequest : public QObject
 {
     Q_OBJECT
 
   public:
     PickRequest(QObject *context, std::function<void(Rgb)> show)
-        : QObject(context), m_show(std::move(show))
+        : QObject(context), m_show(std::move(show)),
+          m_portalWatcher(portal_service, QDBusConnection::sessionBus(),
+                          QDBusServiceWatcher::WatchForOwnerChange)
     {
+        // A portal that the call itself starts (bus activation) gains an owner: that is no end.
+        connect(&m_portalWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString &, const QString &oldOwner, const QString &) {
+                    if (!oldOwner.isEmpty()) {
+                        finish();
+                    }
+                });
     }
 
+    ~PickRequest() override
+    {
+        if (!m_path.isEmpty()) {
+            QDBusConnection::sessionBus().disconnect(portal_service, m_path, request_interface,
+                                                     response_signal, this,
+                                                     SLOT(onResponse(QDBusMessage)));
+        }
+    }
+
+    // Listens for the Response at path. A new path is subscribed before the old one is
+    // dropped, and the same path is kept as it is, so no answer can slip through a gap.
     void listenOn(const QString &path)
     {
+        if (path == m_path) {
+            return;
+        }
         QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.connect(portal_service, path, request_interface, response_signal, this,
+                    SLOT(onResponse(QDBusMessage)));
         if (!m_path.isEmpty()) {
-            bus.disconnect(portal_service, m_path, request_interface, QStringLiteral("Response"),
-                           this, SLOT(onResponse(uint, QVariantMap)));
+            bus.disconnect(portal_service, m_path, request_interface, response_signal, this,
+                           SLOT(onResponse(QDBusMessage)));
         }
         m_path = path;
-        bus.connect(portal_service, path, request_interface, QStringLiteral("Response"), this,
-                    SLOT(onResponse(uint, QVariantMap)));
+    }
+
+    bool finished() const { return m_finished; }
+
+    void finish()
+    {
+        m_finished = true;
+        deleteLater();
     }
 
   public slots:
-    void onResponse(uint response, const QVariantMap &results)
+    // Takes the Response whatever it carries, so that a malformed one ends the request too.
+    void onResponse(const QDBusMessage &response)
     {
-        const auto color = screen_portal::color_from_response(results);
-        if (response == 0 && color) {
+        if (m_finished) {
+            return;
+        }
+        finish();
+        const QList<QVariant> arguments = response.arguments();
+        if (response.signature() != QLatin1String("ua{sv}") || arguments.at(0).toUInt() != 0) {
+            return;
+        }
+        const auto results = qdbus_cast<QVariantMap>(arguments.at(1));
+        if (const auto color = screen_portal::color_from_response(results)) {
             m_show(*color);
         }
-        deleteLater();
     }
 
   private:
     std::function<void(Rgb)> m_show;
+    QDBusServiceWatcher m_portalWatcher;
     QString m_path;
+    bool m_finished = false;
 };
+
+// The request in flight, if any.
+QPointer<PickRequest> pending_pick;
+
+int to_channel(double value)
+{
+    return qRound(qBound(0.0, value, 1.0) * 255.0);
+}
 
 } // namespace
 
 namespace screen_portal
 {
 
-std::optional<Rgb> color_from_response(const QVariantMap &results)
+std::optional<Rgb> color_from_channels(double red, double green, double blue)
 {
-    const QVariant value = results.value(QStringLiteral("color"));
-    if (!value.canConvert<QDBusArgument>()) {
+    if (!std::isfinite(red) || !std::isfinite(green) || !std::isfinite(blue)) {
         return std::nullopt;
     }
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::StructureType) {
+    return Rgb{to_channel(red), to_channel(green), to_channel(blue)};
+}
+
+std::optional<Rgb> color_from_response(const QVariantMap &results)
+{
+    const QString key = QStringLiteral("color");
+    if (results.size() != 1 || !results.contains(key)) {
+        return std::nullopt;
+    }
+    const QVariant value = results.value(key);
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(ddd)")) {
         return std::nullopt;
     }
     double red = 0;
@@ -78,21 +140,25 @@ std::optional<Rgb> color_from_response(const QVariantMap &results)
     argument.beginStructure();
     argument >> red >> green >> blue;
     argument.endStructure();
-    return Rgb{to_channel(red), to_channel(green), to_channel(blue)};
+    return color_from_channels(red, green, blue);
 }
 
 void pick_color(QObject *context, const std::function<void(Rgb)> &show)
 {
+    if (pending_pick && !pending_pick->finished()) {
+        return;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return;
     }
     static uint requests = 0;
     const QString token = QStringLiteral("zinobra%1").arg(++requests);
-    // Subscribe before the call, at the path the portal will use, so no answer is missed.
+    // Subscribed before the call, at the path the portal will use, so no answer is missed.
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     auto *request = new PickRequest(context, show);
+    pending_pick = request;
     request->listenOn(
         QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
 
@@ -106,7 +172,7 @@ void pick_color(QObject *context, const std::function<void(Rgb)> &show)
                          const QDBusPendingReply<QDBusObjectPath> reply = *finished;
                          finished->deleteLater();
                          if (reply.isError()) {
-                             request->deleteLater();
+                             request->finish();
                              return;
                          }
                          // Older portals answer on a path of their own choosing.

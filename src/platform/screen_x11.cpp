@@ -4,7 +4,9 @@
 
 #include <QGuiApplication>
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 #include <memory>
@@ -65,6 +67,45 @@ std::optional<Rgb> root_pixel(xcb_connection_t *connection, QPoint pos)
     return decode_x11_pixel(pixel, {visual->red_mask, visual->green_mask, visual->blue_mask});
 }
 
+// Newer XWayland servers (from 23.1) announce themselves with an extension of that name. Older
+// ones, such as Debian 12's, do not, but always name their RandR outputs XWAYLAND0, XWAYLAND1,
+// ...; output names come from the server alone, unlike monitors, which any client may define.
+bool xwayland_server(xcb_connection_t *connection)
+{
+    static xcb_extension_t xwayland_extension = {"XWAYLAND", 0};
+    const xcb_query_extension_reply_t *extension =
+        xcb_get_extension_data(connection, &xwayland_extension);
+    if (extension && extension->present) {
+        return true;
+    }
+    const xcb_screen_t *screen = first_screen(connection);
+    Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+        xcb_randr_get_screen_resources_current_reply(
+            connection, xcb_randr_get_screen_resources_current(connection, screen->root), nullptr));
+    if (!resources) {
+        return false;
+    }
+    const xcb_randr_output_t *outputs =
+        xcb_randr_get_screen_resources_current_outputs(resources.get());
+    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
+            connection,
+            xcb_randr_get_output_info(connection, outputs[i], resources->config_timestamp),
+            nullptr));
+        if (!output) {
+            continue;
+        }
+        const auto *name =
+            reinterpret_cast<const char *>(xcb_randr_get_output_info_name(output.get()));
+        const int length = xcb_randr_get_output_info_name_length(output.get());
+        if (QLatin1String(name, length).startsWith(QLatin1String("XWAYLAND"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 namespace screen_x11
@@ -73,6 +114,16 @@ namespace screen_x11
 bool available()
 {
     return x_connection() != nullptr;
+}
+
+bool is_xwayland()
+{
+    xcb_connection_t *connection = x_connection();
+    if (!connection) {
+        return false;
+    }
+    static const bool xwayland = xwayland_server(connection); // a server never changes its kind
+    return xwayland;
 }
 
 std::optional<QPoint> pointer_position()

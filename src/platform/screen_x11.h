@@ -12,6 +12,8 @@ namespace screen_x11
 {
 
 bool available();
+// Whether the X server is XWayland, whose root window holds no pixels of native Wayland windows.
+bool is_xwayland();
 std::optional<QPoint> pointer_position();
 std::optional<Rgb> pixel_at(QPoint pos);
 

@@ -1,0 +1,168 @@
+# Sourced by the package tests, which run under with-screen.sh: they drive Zinobra under Wine
+# through the X server only, as a user would with mouse and keyboard, and judge it by what the
+# screen shows, the files it leaves and its exit status.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# check_newer PACKAGE EXECUTABLE: the package was made after the last build of the executable.
+check_newer() {
+    [ -f "$1" ] || fail "$1 is missing: make it with scripts/build-windows.sh"
+    [ -n "$(find "$1" -newer "$2")" ] ||
+        fail "$1 is older than $2: make it anew with scripts/build-windows.sh"
+}
+
+# german_locale: prints the environment for a Windows in German under Wine, which takes its
+# locale from the Unix one: a German UTF-8 locale made in the Wine prefix.
+german_locale() {
+    if [ ! -d "$WINEPREFIX/locale/de_DE.UTF-8" ]; then
+        mkdir -p "$WINEPREFIX/locale"
+        localedef -i de_DE -f UTF-8 "$WINEPREFIX/locale/de_DE.UTF-8" >&2 ||
+            fail "no German locale (Debian's locales package)"
+    fi
+    echo "LOCPATH=$WINEPREFIX/locale LC_ALL=de_DE.UTF-8"
+}
+
+# wait_for_window PATTERN: prints the visible X window whose title matches PATTERN (a regular
+# expression, matched without case); fails when none shows up within a minute.
+wait_for_window() {
+    tries=0
+    while :; do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -z "$window" ] || break
+        tries=$((tries + 1))
+        [ "$tries" -lt 240 ] || fail "no window titled like \"$1\""
+        sleep 0.25
+    done
+    echo "$window"
+}
+
+# wait_for_exit PID: waits for the Wine process and sets exit_status; fails when it is still
+# running after a minute. (Not in a subshell: only the parent shell can reap its child.)
+wait_for_exit() {
+    tries=0
+    while kill -0 "$1" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 240 ] || fail "process $1 did not end"
+        sleep 0.25
+    done
+    # shellcheck disable=SC2034 # for the caller
+    exit_status=0
+    # shellcheck disable=SC2034
+    wait "$1" || exit_status=$?
+}
+
+# window_geometry WINDOW: sets X, Y, WIDTH and HEIGHT, in the X server's pixels.
+window_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+# screen_field OFFSET: one 32-bit field of the XWD header of $ZINOBRA_SCREEN (big-endian).
+screen_field() {
+    od -An -tu4 --endian=big -j "$1" -N 4 "$ZINOBRA_SCREEN" | tr -d ' '
+}
+
+# count_colour WINDOW RRGGBB: how many pixels of the window show exactly that colour on screen.
+count_colour() {
+    window_geometry "$1"
+    header_size=$(screen_field 0)
+    bytes_per_line=$(screen_field 48)
+    colours=$(screen_field 76)
+    if [ "$(screen_field 44)" -ne 32 ] || [ "$(screen_field 28)" -ne 0 ]; then
+        fail "the screen is not 32 bits per pixel, least significant byte first"
+    fi
+    od -An -v -tu1 -w4 -j $((header_size + colours * 12 + Y * bytes_per_line)) \
+        -N $((HEIGHT * bytes_per_line)) "$ZINOBRA_SCREEN" |
+        awk -v left="$X" -v right=$((X + WIDTH)) -v per_line=$((bytes_per_line / 4)) \
+            -v red=$((0x$(echo "$2" | cut -c1-2))) -v green=$((0x$(echo "$2" | cut -c3-4))) \
+            -v blue=$((0x$(echo "$2" | cut -c5-6))) '
+            { x = (NR - 1) % per_line }
+            x >= left && x < right && $1 == blue && $2 == green && $3 == red { n++ }
+            END { print n + 0 }'
+}
+
+# check_pick WINDOW RRGGBB: with that colour on the root window, the pointer on it outside the
+# window and the window focused, f shows exactly that colour in the window (in the screen-pick
+# row's swatch).
+check_pick() {
+    xsetroot -solid "#$2"
+    window_geometry "$1"
+    pointer_x=1270
+    pointer_y=1015
+    if [ "$pointer_x" -ge "$X" ] && [ "$pointer_x" -lt $((X + WIDTH)) ] &&
+        [ "$pointer_y" -ge "$Y" ] && [ "$pointer_y" -lt $((Y + HEIGHT)) ]; then
+        fail "the window lies under the pointer's spot"
+    fi
+    [ "$(count_colour "$1" "$2")" -eq 0 ] || fail "#$2 is in the window before the pick"
+    xdotool mousemove "$pointer_x" "$pointer_y"
+    xdotool windowfocus --sync "$1"
+    xdotool key f
+    tries=0
+    until [ "$(count_colour "$1" "$2")" -ge 500 ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 120 ] || fail "f did not show #$2 in the window"
+        sleep 0.25
+    done
+}
+
+# wait_until_gone WINDOW: fails when the window is still shown after a minute.
+wait_until_gone() {
+    tries=0
+    while xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 240 ] || fail "window $1 is still there"
+        sleep 0.25
+    done
+}
+
+# check_menu_exit WINDOW: clicks "Datei", then "Exit", the menu's only entry. "Datei" lies at
+# about (20, 10) of the window at 100 %, and scales with the window.
+check_menu_exit() {
+    window_geometry "$1"
+    xdotool mousemove --window "$1" $((WIDTH * 20 / 500)) $((WIDTH * 10 / 500)) click 1
+    tries=0
+    # The menu is a window of its own, titled like the program (xdotool ignores case).
+    until menu=$(xdotool search --onlyvisible --name '^zinobra$' | grep -vx "$1"); do
+        tries=$((tries + 1))
+        [ "$tries" -lt 120 ] || fail "Datei opened no menu"
+        sleep 0.25
+    done
+    window_geometry "$menu"
+    xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+}
+
+# choose_colour WINDOW KEY...: opens the colour dialog with the button "Farbauswahl" (which has
+# the focus), types the keys into the dialog and waits for it to close.
+choose_colour() {
+    main=$1
+    shift
+    xdotool windowfocus --sync "$main" key space
+    dialog=$(wait_for_window 'Farbe aus$')
+    xdotool windowfocus --sync "$dialog" key "$@"
+    wait_until_gone "$dialog"
+}
+
+# check_trace TRACE FOLDER FILE...: Wine's trace (WINEDEBUG=+file,+loaddll) shows the program
+# loading each DLL FILE, or opening each other FILE, from FOLDER (the tail of a Windows path,
+# written with /).
+check_trace() {
+    trace=$1
+    folder=$2
+    shift 2
+    for file in "$@"; do
+        awk -v want="$folder/$file\"" '
+            { line = $0; gsub(/\\\\/, "/", line) }
+            index(line, "Loaded L\"") && index(line, want) { found = 1; exit }
+            index(line, "CreateFileW L\"") && index(line, want) {
+                thread = substr(line, 1, 5)
+                next
+            }
+            thread != "" && substr(line, 1, 5) == thread && index(line, "CreateFileW returning") {
+                if ($NF !~ /^F+$/) { found = 1; exit }
+                thread = ""
+            }
+            END { exit !found }' "$trace" || fail "Zinobra did not take $file from $folder"
+    done
+}

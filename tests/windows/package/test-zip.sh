@@ -1,0 +1,82 @@
+#!/bin/sh
+# A Windows user's first steps with the ZIP: unpack it into a folder whose path holds blanks and
+# umlauts, start zinobra.exe from another working folder, and use it.
+# Usage, under with-screen.sh: test-zip.sh ZIP EXECUTABLE STEP...
+#   ZIP          the package; it must be newer than EXECUTABLE, the build's zinobra.exe
+#   pick         window and icon, f picks the exact pixel, Datei > Exit ends it with status 0
+#   close        a close request (Alt+F4) ends it with status 0
+#   stdout       zinobra.exe > zinobra.txt: the colour dialog's lines, in a German Windows
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+zip=$(realpath "$1")
+executable=$2
+shift 2
+check_newer "$zip" "$executable"
+
+folder="$WINEPREFIX/drive_c/users/Jürgen/Downloads/Zinobra Farb-Tool"
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
+program="$folder/$(basename "$zip" .zip)/bin/zinobra.exe"
+[ -f "$program" ] || fail "no zinobra.exe in the ZIP's bin folder"
+windows_program=$(winepath -w "$program")
+work="$WINEPREFIX/drive_c/users/Public/Documents"
+mkdir -p "$work"
+cd "$work"
+
+# start_program [COMMAND...]: starts Zinobra (or COMMAND) and sets pid and window.
+start_program() {
+    if [ $# -eq 0 ]; then
+        set -- wine "$windows_program"
+    fi
+    "$@" >>"$work/wine.log" 2>&1 &
+    pid=$!
+    window=$(wait_for_window '^Zinobra$')
+}
+
+check_exit_status() {
+    wait_for_exit "$pid"
+    # shellcheck disable=SC2154 # set by wait_for_exit
+    [ "$exit_status" -eq 0 ] || fail "$1 ended Zinobra with exit status $exit_status"
+}
+
+for step in "$@"; do
+    echo "== $step"
+    case $step in
+    pick)
+        # Wine's trace shows where each DLL, plugin and data file comes from.
+        start_program env WINEDEBUG=+file,+loaddll wine "$windows_program"
+        [ "$(xdotool getwindowname "$window")" = Zinobra ] || fail "window title"
+        xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
+            fail "the window has no icon"
+        check_pick "$window" 2a6b1d
+        check_menu_exit "$window"
+        check_exit_status "Datei > Exit"
+        check_trace wine.log "Zinobra Farb-Tool/$(basename "$zip" .zip)/bin" Qt6Core.dll \
+            libstdc++-6.dll platforms/qwindows.dll imageformats/qico.dll \
+            styles/qwindowsvistastyle.dll icon.ico
+        rm wine.log
+        ;;
+    close)
+        start_program
+        xdotool windowfocus --sync "$window" key alt+F4
+        check_exit_status "Alt+F4"
+        ;;
+    stdout)
+        # cmd.exe runs the line as a user would type it, on a German Windows.
+        # shellcheck disable=SC2046 # the locale's variables, one word each
+        start_program env $(german_locale) wine cmd /c "$windows_program" '>' zinobra.txt
+        choose_colour "$window" alt+r 0 alt+t 0 Return
+        choose_colour "$window" Escape
+        xdotool windowfocus --sync "$window" key alt+F4
+        check_exit_status "Alt+F4"
+        # "Farb&ton" (hue) is a mnemonic of Qt's German texts only: through it, the red that
+        # the dialog turned cyan becomes pure red again.
+        printf '(255, 0, 0) #ff0000\nabgebrochen\n' >expected.txt
+        tr -d '\r' <zinobra.txt | diff expected.txt - ||
+            fail "the lines on standard output (with Qt's German texts)"
+        ;;
+    *) fail "unknown step $step" ;;
+    esac
+done
+echo "PASS"

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Runs a command as a client of a private headless sway of its own: a real Wayland compositor
+# that draws into memory, with no screen and no input devices (wtype types through its
+# virtual-keyboard protocol). Usage: with-sway.sh [--xwayland] -- command [args ...]
+# The command gets WAYLAND_DISPLAY as the socket's absolute path and QT_QPA_PLATFORM=wayland;
+# with --xwayland it gets sway's XWayland server in DISPLAY and QT_QPA_PLATFORM=xcb instead.
+# wlroots compositors refuse to run as root, so as root sway runs as nobody.
+set -eu
+xwayland=disable
+if [ "${1:-}" = "--xwayland" ]; then
+    xwayland=enable
+    shift
+fi
+[ "${1:-}" = "--" ] && shift
+
+runtime=$(mktemp -d)
+client_runtime=$(mktemp -d)
+as_sway_user=""
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$runtime"
+    as_sway_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+    # The X sockets' folder as every X server makes it, before nobody would make it its own.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+fi
+# sway starts XWayland on the first X client's connection.
+cat >"$runtime/config" <<CONFIG
+xwayland $xwayland
+exec sh -c 'echo "\$WAYLAND_DISPLAY \${DISPLAY:-}" >"$runtime/ready.new" && mv "$runtime/ready.new" "$runtime/ready"'
+CONFIG
+
+# shellcheck disable=SC2086
+env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    $as_sway_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
+sway=$!
+trap 'kill $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+while [ ! -e "$runtime/ready" ]; do
+    if ! kill -0 $sway 2>/dev/null; then
+        cat "$runtime/log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+read -r wayland_display display <"$runtime/ready"
+
+export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runtime"
+# A keyboard for the seat from the start, as on a desktop. A window learns that it has the
+# keyboard only through a keyboard object it took while the seat had a keyboard; with none but
+# the one each wtype run makes, keys would reach a window that never heard of its focus. This
+# one has typed a key, which makes it the seat's, and is there before any client starts.
+wtype -k Shift_L -s 2147483647 &
+keyboard=$!
+trap 'kill $keyboard $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+for socket in "$runtime"/sway-ipc.*.sock; do :; done
+until swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'; do
+    kill -0 $keyboard 2>/dev/null || exit 1
+    sleep 0.05
+done
+if [ "$xwayland" = enable ]; then
+    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+    # Started now, so it finds the keyboard; as root, it lets root's clients in.
+    if [ -n "$as_sway_user" ]; then
+        # shellcheck disable=SC2086
+        $as_sway_user xhost +si:localuser:root >/dev/null
+    else
+        xhost >/dev/null
+    fi
+else
+    unset DISPLAY
+    export QT_QPA_PLATFORM=wayland
+fi
+status=0
+"$@" || status=$?
+exit $status
