@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package from the build tree and checks its contents, its dependencies, its
-# changelog, and that lintian finds no error and no warning in it.
+# changelog, that lintian finds no error and no warning in it, that apt could install it, and
+# that the program it holds starts with its icon. Runs on an X server.
 # Usage: test-deb.sh BUILD_DIR
 set -eu
 build=$1
@@ -38,3 +39,13 @@ latest=$(gzip -dc "$work/root/usr/share/doc/zinobra/changelog.gz" | head -n 1)
 # Info tags are shown but pass; lintian exits with 2 on any error or warning.
 lintian --fail-on error,warning --display-info "$deb" 2>&1
 echo "lintian: no errors, no warnings"
+
+# apt would install it with everything it depends on (a simulation: the system stays as it is).
+apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; echo "apt cannot install the package"; exit 1; }
+grep -q '^Inst zinobra ' "$work/apt.log" || { cat "$work/apt.log"; exit 1; }
+echo "apt: installable"
+
+# The packaged, stripped program, unpacked, finds its icon as it would under /usr.
+. "$(dirname "$0")/window-icon.sh"
+has_icon "$work/root/usr/bin/zinobra"

@@ -18,18 +18,8 @@ for file in "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x
     [ -s "$work/prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
 
-# Starts the installed program and checks that its window carries the icon's images.
-has_icon() {
-    "$1" & pid=$!
-    window=$(timeout 20 xdotool search --sync --name '^Zinobra$' | head -n 1)
-    icon=$(xprop -id "$window" _NET_WM_ICON | head -c 200)
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    case "$icon" in
-    *"Icon ("*) echo "icon found: $1" ;;
-    *) echo "no icon: $1"; return 1 ;;
-    esac
-}
+# The installed program, and the same install moved elsewhere, find their icon.
+. "$(dirname "$0")/window-icon.sh"
 has_icon "$work/prefix/bin/zinobra"
 mv "$work/prefix" "$work/moved"
 has_icon "$work/moved/bin/zinobra"
