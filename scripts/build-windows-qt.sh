@@ -4,9 +4,11 @@
 # tests use is built: Core, Gui, Widgets, Test, the Windows platform plugin, the ICO image plugin
 # and the Windows styles. Does nothing when the cache already holds this build.
 #
-# Usage: scripts/build-windows-qt.sh        prints the Qt prefix on its last line
+# Usage: scripts/build-windows-qt.sh        prints the Qt prefix; its log goes to standard error
 # The cache folder is $ZINOBRA_WINDOWS_QT_CACHE, or ~/.cache/zinobra (XDG_CACHE_HOME respected).
 set -eu
+# Standard output carries the prefix alone, so a caller can take it with $(...).
+exec 3>&1 1>&2
 project=$(cd "$(dirname "$0")/.." && pwd)
 . "$project/scripts/deps.sh"
 # shellcheck disable=SC2086
@@ -24,7 +26,7 @@ options="-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=O
 # The stamp names the source and the options, so a changed build is made anew.
 stamp="qt6-base $version; $(echo $options)"
 if [ -f "$prefix/zinobra-stamp" ] && [ "$(cat "$prefix/zinobra-stamp")" = "$stamp" ]; then
-    echo "$prefix"
+    echo "$prefix" >&3
     exit 0
 fi
 
@@ -70,4 +72,4 @@ cmake --build "$work/build"
 cmake --install "$work/build"
 echo "$stamp" >"$prefix/zinobra-stamp"
 rm -rf "$work"
-echo "$prefix"
+echo "$prefix" >&3

@@ -6,10 +6,8 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # shellcheck disable=SC2086
-install_packages $windows_qt_packages $windows_packages
-# The first run builds the Qt and shows its log; the second finds it and names its prefix.
-scripts/build-windows-qt.sh
-qt=$(scripts/build-windows-qt.sh | tail -n 1)
+install_packages $windows_packages
+qt=$(scripts/build-windows-qt.sh)
 "$qt/bin/qt-cmake" -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-windows

@@ -27,11 +27,10 @@ test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian"
 
-# What the Windows build's tests take: Wine on Xvfb with the X tools, openbox as the window
-# manager that tries to maximize and resize the fixed frame, and pefile to read the metadata
-# of the built executable.
-windows_test_packages="wine wine64 xvfb xdotool x11-xserver-utils x11-utils openbox
-    python3-pefile"
+# What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
+# the window manager that tries to maximize and resize the fixed frame, and pefile to read the
+# metadata of the built executable.
+windows_test_packages="wine wine64 openbox python3-pefile"
 
 # What cross-building Qt for Windows takes: Debian's source through apt, MinGW-w64 and the host's
 # own Qt tools (moc, rcc, uic).

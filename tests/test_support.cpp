@@ -70,6 +70,11 @@ QString label_text(const QWidget *app, const char *name)
     return label ? label->text() : QString();
 }
 
+QString rgb_wert(Rgb color)
+{
+    return QStringLiteral("RGB-Wert: ") + rgb_text(color);
+}
+
 void set_root_image(const QImage &image)
 {
     Connection x;

@@ -23,6 +23,9 @@ std::unique_ptr<QMainWindow> start_app(QPoint pos);
 // The text of the window's label of that name; empty while the label does not exist.
 QString label_text(const QWidget *app, const char *name);
 
+// What a result row's RGB text reads for the colour: "RGB-Wert: (r, g, b)".
+QString rgb_wert(Rgb color);
+
 // Fills the root window with one colour.
 void set_root_color(Rgb color);
 

@@ -26,11 +26,6 @@ namespace
 const QString frontend_service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString backend_service = QStringLiteral("org.freedesktop.impl.portal.desktop.zinobratest");
 
-QString rgb_wert(Rgb color)
-{
-    return QStringLiteral("RGB-Wert: ") + rgb_text(color);
-}
-
 bool registered(const QString &service)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(service);

@@ -78,7 +78,7 @@ void ExactPixelTest::picksEveryPixelExactly()
             continue;
         }
         QVERIFY(press_f_at(spot));
-        const QString expected = QStringLiteral("RGB-Wert: ") + rgb_text(pattern(spot));
+        const QString expected = rgb_wert(pattern(spot));
         QTRY_COMPARE_WITH_TIMEOUT(label_text(app.get(), "text2"), expected, 2000);
         ++picked;
     }

@@ -18,11 +18,6 @@ namespace
 // A spot on the root window, left of and below Zinobra's window.
 const QPoint outside_window(100, 700);
 
-QString rgb_wert(Rgb color)
-{
-    return QStringLiteral("RGB-Wert: ") + rgb_text(color);
-}
-
 } // namespace
 
 class ScreenPickTest : public QObject
