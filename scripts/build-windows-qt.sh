@@ -40,18 +40,24 @@ if [ ! -f "$work/zinobra-stamp" ] || [ "$(cat "$work/zinobra-stamp")" != "$stamp
 fi
 
 # Debian's source through apt, with a private list of deb-src entries: the system's apt
-# configuration stays as it is.
+# configuration stays as it is. The entries take the archives (mirror, proxy) that the system's
+# own apt uses for this release, whatever form its sources are written in.
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
 if [ -z "$source_dir" ]; then
     apt="$work/apt"
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
     . /etc/os-release
     keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-    for suite in "$VERSION_CODENAME" "$VERSION_CODENAME-updates"; do
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main"
-    done >"$apt/sources.list"
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $VERSION_CODENAME-security main" \
-        >>"$apt/sources.list"
+    # shellcheck disable=SC2016 # apt fills in the $(...) fields itself
+    apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' |
+        awk -v suite="$VERSION_CODENAME" -v keyring="$keyring" '
+            $3 == "main" && ($2 == suite || $2 == suite "-updates" || $2 == suite "-security") {
+                print "deb-src [signed-by=" keyring "] " $1 " " $2 " main" }' |
+        sort -u >"$apt/sources.list"
+    if [ ! -s "$apt/sources.list" ]; then
+        echo "apt knows no archive for $VERSION_CODENAME main, from which to fetch Qt's source" >&2
+        exit 1
+    fi
     set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
     apt-get "$@" update -q
