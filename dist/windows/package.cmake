@@ -2,7 +2,7 @@
 # by dist/CMakeLists.txt before CPack.
 
 set(CPACK_GENERATOR ZIP NSIS)
-# Values such as bin\zinobra.exe reach CPack as they stand.
+# Values reach CPack as they stand.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_FILE_NAME "zinobra-${PROJECT_VERSION}-win64")
 # For the tests of the packages.
@@ -18,8 +18,8 @@ set(CPACK_NSIS_PACKAGE_NAME Zinobra)
 set(CPACK_NSIS_DISPLAY_NAME Zinobra)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Zinobra)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Zinobra)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY "${CMAKE_INSTALL_BINDIR}")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\zinobra.exe")
+# The same folder as the ZIP's, with zinobra.exe at its top.
+set(CPACK_NSIS_INSTALLED_ICON_NAME zinobra.exe)
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icon.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icon.ico")
 set(CPACK_NSIS_URL_INFO_ABOUT "https://${ZINOBRA_HOMEPAGE_HOST}/")

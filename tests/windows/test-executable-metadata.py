@@ -1,13 +1,24 @@
 #!/usr/bin/python3
-"""Reads what Windows and Explorer see in the built zinobra.exe: a 64-bit GUI program, the
-version metadata and the icon group. Usage: test-executable-metadata.py EXE"""
+"""Reads what Windows and Explorer see in the built zinobra.exe: a 64-bit GUI program that the
+loader may place anywhere and that runs no data as code, the version metadata, the icon group
+and the application manifest. Usage: test-executable-metadata.py EXE"""
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 import pefile
 
 RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
 RT_GROUP_ICON = pefile.RESOURCE_TYPE["RT_GROUP_ICON"]
+RT_MANIFEST = pefile.RESOURCE_TYPE["RT_MANIFEST"]
+# The manifest that Windows reads when it creates the process.
+CREATEPROCESS_MANIFEST_RESOURCE_ID = 1
+WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
 
 failures = []
 
@@ -95,14 +106,57 @@ def check_icons(pe):
     expect(sorted(sides) == [16, 32, 48, 256], f"images of 16, 32, 48 and 256 px ({sides})")
 
 
+def check_hardening(pe):
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    for name, what in [("DYNAMIC_BASE", "ASLR: the loader may relocate it"),
+                       ("HIGH_ENTROPY_VA", "high-entropy ASLR, over the whole 64-bit space"),
+                       ("NX_COMPAT", "DEP: no data runs as code")]:
+        bit = pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_" + name]
+        expect(flags & bit != 0, f"{what} ({name})")
+    expect(pe.OPTIONAL_HEADER.DATA_DIRECTORY[5].Size > 0,
+           "relocations kept, so that ASLR can move it")
+    expect(pe.FILE_HEADER.TimeDateStamp == 0, "no link time in the header, for reproducible builds")
+
+
+def check_manifest(pe):
+    manifests = resources(pe, RT_MANIFEST)
+    expect(list(manifests) == [CREATEPROCESS_MANIFEST_RESOURCE_ID],
+           f"one application manifest, resource 1 ({list(manifests)})")
+    if CREATEPROCESS_MANIFEST_RESOURCE_ID not in manifests:
+        return
+    root = ElementTree.fromstring(manifests[CREATEPROCESS_MANIFEST_RESOURCE_ID])
+    expect(root.tag == ASM_V1 + "assembly", "the manifest is an assembly")
+    levels = [(level.get("level"), level.get("uiAccess")) for level in root.iter(
+        ASM_V3 + "requestedExecutionLevel")]
+    expect(levels == [("asInvoker", "false")], f"runs as the invoking user ({levels})")
+    systems = [system.get("Id") for system in root.iter(COMPATIBILITY + "supportedOS")]
+    expect(systems == [WINDOWS_10_AND_11], f"made for Windows 10 and 11 ({systems})")
+    # Per-monitor v2 as Qt sets it, per-monitor where Windows knows no v2 (before Windows 10
+    # version 1703), and the older dpiAware element for versions that read only that one.
+    awareness = [element.text for element in root.iter(SETTINGS_2016 + "dpiAwareness")]
+    expect(awareness == ["PerMonitorV2, PerMonitor"],
+           f"DPI awareness per monitor, v2 first ({awareness})")
+    aware = [element.text for element in root.iter(SETTINGS_2005 + "dpiAware")]
+    expect(aware == ["true/pm"], f"older DPI awareness per monitor ({aware})")
+    # Nothing else that would change how Windows runs it.
+    settings = [child.tag for element in root.iter(ASM_V3 + "windowsSettings") for child in element]
+    expect(sorted(settings) == [SETTINGS_2005 + "dpiAware", SETTINGS_2016 + "dpiAwareness"],
+           f"no other Windows settings ({settings})")
+    parts = [child.tag for child in root]
+    expect(parts == [ASM_V3 + "trustInfo", COMPATIBILITY + "compatibility", ASM_V3 + "application"],
+           f"nothing else in the manifest ({parts})")
+
+
 def main():
     pe = pefile.PE(sys.argv[1])
     expect(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"],
            "64-bit x64 program")
     expect(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
            "GUI subsystem: no console window")
+    check_hardening(pe)
     check_version(pe)
     check_icons(pe)
+    check_manifest(pe)
     return 1 if failures else 0
 
 

@@ -14,6 +14,27 @@ check_newer() {
         fail "$1 is older than $2: make it anew with scripts/build-windows.sh"
 }
 
+# check_layout FOLDER [NAME...]: the folder holds, at its top, exactly what Windows users
+# expect of a program's folder (the program, its icon, the DLLs, Qt's plugin and translation
+# folders and the licences) and the NAMEs given.
+check_layout() {
+    folder=$1
+    shift
+    expected="LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll THIRD-PARTY.txt icon.ico
+        imageformats libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll licenses platforms
+        styles translations zinobra.exe $*"
+    # shellcheck disable=SC2086 # one name a word
+    expected=$(printf '%s\n' $expected | LC_ALL=C sort)
+    found=$(cd "$folder" && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+    # shellcheck disable=SC2086 # the names on one line
+    [ "$found" = "$expected" ] ||
+        fail "the top of $folder holds:" $found "; expected:" $expected
+    for file in platforms/qwindows.dll imageformats/qico.dll styles/qwindowsvistastyle.dll \
+        translations/qtbase_de.qm licenses/LGPL-3.txt; do
+        [ -f "$folder/$file" ] || fail "no $file in $folder"
+    done
+}
+
 # german_locale: prints the environment for a Windows in German under Wine, which takes its
 # locale from the Unix one: a German UTF-8 locale made in the Wine prefix.
 german_locale() {

@@ -20,9 +20,8 @@ cd "$drive_c"
 echo "== install"
 wine "$setup" /S || true
 wineserver -w
-[ -f "$install_dir/bin/zinobra.exe" ] || fail "no bin/zinobra.exe under Program Files/Zinobra"
-[ -f "$install_dir/LICENSE.txt" ] || fail "no LICENSE.txt"
-[ -f "$install_dir/Uninstall.exe" ] || fail "no Uninstall.exe"
+# The ZIP's layout, and the uninstaller.
+check_layout "$install_dir" Uninstall.exe
 find "$install_dir" | sort >installed.txt
 
 echo "== Start menu"
@@ -40,7 +39,7 @@ wine reg query "$key" >key.txt 2>&1 || fail "no uninstall key $key"
 tr -d '\r' <key.txt >key-lf.txt
 for value in "DisplayName REG_SZ Zinobra" "DisplayVersion REG_SZ 0.0.1" \
     "Publisher REG_SZ Zinobra" \
-    "DisplayIcon REG_SZ C:\\Program Files\\Zinobra\\bin\\zinobra.exe,0" \
+    "DisplayIcon REG_SZ C:\\Program Files\\Zinobra\\zinobra.exe,0" \
     "UninstallString REG_SZ \"C:\\Program Files\\Zinobra\\Uninstall.exe\"" \
     "QuietUninstallString REG_SZ \"C:\\Program Files\\Zinobra\\Uninstall.exe\" /S"; do
     # reg prints NAME    TYPE    DATA; compare with single blanks.

@@ -17,8 +17,11 @@ check_newer "$zip" "$executable"
 folder="$WINEPREFIX/drive_c/users/Jürgen/Downloads/Zinobra Farb-Tool"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
-program="$folder/$(basename "$zip" .zip)/bin/zinobra.exe"
-[ -f "$program" ] || fail "no zinobra.exe in the ZIP's bin folder"
+# One folder, named like the ZIP, with the program at its top.
+[ "$(ls "$folder")" = "$(basename "$zip" .zip)" ] || fail "the ZIP holds more than one folder"
+unpacked="$folder/$(basename "$zip" .zip)"
+check_layout "$unpacked"
+program="$unpacked/zinobra.exe"
 windows_program=$(winepath -w "$program")
 work="$WINEPREFIX/drive_c/users/Public/Documents"
 mkdir -p "$work"
@@ -44,17 +47,27 @@ for step in "$@"; do
     echo "== $step"
     case $step in
     pick)
-        # Wine's trace shows where each DLL, plugin and data file comes from.
-        start_program env WINEDEBUG=+file,+loaddll wine "$windows_program"
+        # Wine's trace shows where each DLL, plugin and data file comes from; Qt's messages go
+        # to the same log.
+        start_program env WINEDEBUG=+file,+loaddll QT_FORCE_STDERR_LOGGING=1 \
+            wine "$windows_program"
         [ "$(xdotool getwindowname "$window")" = Zinobra ] || fail "window title"
         xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
             fail "the window has no icon"
         check_pick "$window" 2a6b1d
         check_menu_exit "$window"
         check_exit_status "Datei > Exit"
-        check_trace wine.log "Zinobra Farb-Tool/$(basename "$zip" .zip)/bin" Qt6Core.dll \
+        check_trace wine.log "Zinobra Farb-Tool/$(basename "$zip" .zip)" Qt6Core.dll \
             libstdc++-6.dll platforms/qwindows.dll imageformats/qico.dll \
             styles/qwindowsvistastyle.dll icon.ico
+        # The DPI awareness that the manifest sets is the one Qt asks for, so Qt reports no
+        # conflict. (Wine 8 knows no per-monitor v2 and no EnableNonClientDpiScaling; Qt says
+        # so, with errors 0x57 and 120, with or without a manifest.)
+        if grep -E 'DpiAwareness|DpiScaling' wine.log |
+            grep -v -E 'fixme:|failed: COM error 0x57 |failed for HWND 0x[0-9a-f]+ \(120\)' >&2
+        then
+            fail "Qt's message about the DPI awareness"
+        fi
         rm wine.log
         ;;
     close)
