@@ -8,8 +8,15 @@ set(CPACK_PACKAGE_FILE_NAME "zinobra-${PROJECT_VERSION}-win64")
 # For the tests of the packages.
 set_property(GLOBAL PROPERTY ZINOBRA_WINDOWS_PACKAGE
     "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}")
-# Read by CPack for each generator: the installer is named ...-setup.exe.
-set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake")
+# The same bytes from the same commit: the installer's list of files to remove in the order
+# of their names, not of the file system's listing; the ZIP written anew in that order, with the
+# commit's time and without the builder's user and time zone (which CPack's ZIP records); then
+# SHA256SUMS beside the downloads.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CPACK_ZINOBRA_PYTHON "${Python3_EXECUTABLE}")
+set(CPACK_ZINOBRA_WRITE_ZIP "${CMAKE_CURRENT_LIST_DIR}/write-zip.py")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/cpack-pre-build.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/cpack-post-build.cmake")
 
 # The installer, from the template beside this file (German only, 64-bit, per machine).
 set(CPACK_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
