@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds Zinobra for 64-bit Windows on Linux: the Windows Qt (built once, then reused), a
 # MinGW-w64 cross build of the program and its tests in build-windows/, and the two downloads
-# build-windows/zinobra-VERSION-win64.zip and build-windows/zinobra-VERSION-win64-setup.exe.
+# build-windows/zinobra-VERSION-win64.zip and build-windows/zinobra-VERSION-win64-setup.exe with
+# their checksums in build-windows/SHA256SUMS (the same bytes from the same commit).
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh

@@ -22,10 +22,11 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
-# and package tools (lintian checks the Debian package).
+# and package tools (lintian checks the Debian package, devscripts' hardening-check its program;
+# git builds the same commit again in another folder).
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
-    desktop-file-utils appstream dpkg-dev file lintian"
+    desktop-file-utils appstream dpkg-dev file lintian devscripts git"
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
 # the window manager that tries to maximize and resize the fixed frame, and pefile to read the
@@ -37,7 +38,8 @@ windows_test_packages="wine wine64 openbox python3-pefile"
 windows_qt_packages="cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev
     debian-archive-keyring xz-utils"
 
-# What packaging the Windows build takes on top: NSIS for the installer and Qt's German texts for
-# its stock dialogs; for the tests of the packages, unzip (to unpack the ZIP as a user would)
-# and locales (Wine takes a German Windows from a German Unix locale).
-windows_packages="nsis qt6-translations-l10n unzip locales"
+# What packaging the Windows build takes on top: NSIS for the installer, Qt's German texts for
+# its stock dialogs, Python to write the ZIP the same on every machine; for the tests of the
+# packages, unzip (to unpack the ZIP as a user would) and locales (Wine takes a German Windows
+# from a German Unix locale).
+windows_packages="nsis qt6-translations-l10n python3 unzip locales"
