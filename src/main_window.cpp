@@ -75,8 +75,9 @@ class FKeyBinding : public QObject
 };
 
 // Holds the window within its minimum and maximum size, whatever size the window system gives
-// it: Qt's Wayland plugin takes a compositor's resize request as it comes (Qt 6.8; Qt 6.4 bounded
-// it by the window's limits), though the window tells the compositor its fixed size.
+// it. Qt 6.8's Wayland plugin applies the size of a compositor's configure event as it comes
+// (Qt 6.4's bounded it by the window's limits), though the window has told the compositor its
+// fixed size (xdg-toplevel min = max), and sway's "resize set" asks for another all the same.
 class SizeLimits : public QObject
 {
   public:
