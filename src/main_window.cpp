@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace
 {
@@ -73,6 +74,34 @@ class FKeyBinding : public QObject
     QMainWindow *m_app;
 };
 
+// Holds the window within its minimum and maximum size, whatever size the window system gives
+// it. Qt 6.8's Wayland plugin applies the size of a compositor's configure event as it comes
+// (Qt 6.4's bounded it by the window's limits), though the window has told the compositor its
+// fixed size (xdg-toplevel min = max), and sway's "resize set" asks for another all the same.
+class SizeLimits : public QObject
+{
+  public:
+    explicit SizeLimits(QWidget *window) : QObject(window), m_window(window) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent *>(event)->size();
+            const QSize limited =
+                size.expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
+            if (limited != size) {
+                m_window->resize(limited);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 QMainWindow *build_app()
@@ -84,6 +113,7 @@ QMainWindow *build_app()
     app->setWindowTitle(QStringLiteral("Zinobra"));
     app->layout()->setSizeConstraint(QLayout::SetFixedSize);
     window_frame::make_fixed(app);
+    app->installEventFilter(new SizeLimits(app));
     app->setWindowIcon(QIcon(resource_dir() + QStringLiteral("/icon.ico")));
 
     QMenuBar *menubar = new QMenuBar(app);

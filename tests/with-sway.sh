@@ -2,8 +2,9 @@
 # Runs a command as a client of a private headless sway of its own: a real Wayland compositor
 # that draws into memory, with no screen and no input devices (wtype types through its
 # virtual-keyboard protocol). Usage: with-sway.sh [--xwayland] -- command [args ...]
-# The command gets WAYLAND_DISPLAY as the socket's absolute path and QT_QPA_PLATFORM=wayland;
-# with --xwayland it gets sway's XWayland server in DISPLAY and QT_QPA_PLATFORM=xcb instead.
+# The command gets WAYLAND_DISPLAY as the socket's absolute path, SWAYSOCK (sway's own for
+# swaymsg) and QT_QPA_PLATFORM=wayland; with --xwayland it gets sway's XWayland server in
+# DISPLAY and QT_QPA_PLATFORM=xcb instead.
 # wlroots compositors refuse to run as root, so as root sway runs as nobody.
 set -eu
 xwayland=disable
@@ -52,6 +53,7 @@ wtype -k Shift_L -s 2147483647 &
 keyboard=$!
 trap 'kill $keyboard $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
 for socket in "$runtime"/sway-ipc.*.sock; do :; done
+export SWAYSOCK="$socket"
 until swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'; do
     kill -0 $keyboard 2>/dev/null || exit 1
     sleep 0.05

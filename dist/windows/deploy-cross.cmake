@@ -12,12 +12,30 @@ set(ZINOBRA_QT_TRANSLATIONS_DIR "${QT_HOST_PATH}/share/qt6/translations" CACHE P
     "The .qm files of this Qt version (Debian: qt6-translations-l10n)")
 
 function(zinobra_deploy_cross target)
-    # Plugin target and folder: the Windows platform, ICO images for the window icon, and the
-    # native Windows look.
-    set(plugins
-        Qt6::QWindowsIntegrationPlugin platforms
-        Qt6::QICOPlugin imageformats
-        Qt6::QWindowsVistaStylePlugin styles)
+    # Plugin target and folder: the plugins that Qt takes by default for a Widgets program, of
+    # this Qt's Gui and Widgets modules, here the Windows platform, ICO images for the window icon
+    # and the native Windows look (qwindowsvistastyle up to Qt 6.6, qmodernwindowsstyle from 6.7
+    # on). Their targets exist once the modules' plugin packages are loaded (see CMakeLists.txt).
+    set(plugins "")
+    foreach(module Gui Widgets)
+        get_target_property(module_plugins Qt6::${module} QT_PLUGINS)
+        if(NOT module_plugins)
+            set(module_plugins "")
+        endif()
+        foreach(plugin IN LISTS module_plugins)
+            get_target_property(default Qt6::${plugin} QT_DEFAULT_PLUGIN)
+            get_target_property(type Qt6::${plugin} QT_PLUGIN_TYPE)
+            if(default)
+                list(APPEND plugins Qt6::${plugin} ${type})
+            endif()
+        endforeach()
+    endforeach()
+    foreach(type platforms imageformats styles)
+        if(NOT type IN_LIST plugins)
+            message(FATAL_ERROR "No default plugin for ${type} among the plugins of Qt's Gui "
+                "and Widgets modules (${plugins}): are their plugin packages loaded?")
+        endif()
+    endforeach()
     set(translation "${ZINOBRA_QT_TRANSLATIONS_DIR}/qtbase_de.qm")
     if(NOT EXISTS "${translation}")
         message(FATAL_ERROR "Qt's German translation ${translation} is missing: install "

@@ -57,17 +57,19 @@ function(zinobra_debian_origin file prefix)
     set(${prefix}_copyright "/usr/share/doc/${package}/copyright" PARENT_SCOPE)
 endfunction()
 
-# The Windows Qt's build records its Debian source version and its configure options.
-file(STRINGS "${QT6_INSTALL_PREFIX}/zinobra-stamp" qt_stamp LIMIT_COUNT 1)
-string(REGEX MATCH "^qt6-base ([^;]+); (.*)$" _ "${qt_stamp}")
+zinobra_debian_origin("${QT_HOST_PATH_CMAKE_DIR}/Qt6Core/Qt6CoreConfig.cmake" qt)
+# The Windows Qt's build records the exact version of the source it was built from and its
+# configure options; the release is this host's, from whose archive that source came.
+file(READ "${QT6_INSTALL_PREFIX}/zinobra-stamp" qt_stamp)
+string(REGEX MATCH "^qt6-base ([^;\n]+); ([^\n]*)" _ "${qt_stamp}")
 set(qt_version "${CMAKE_MATCH_1}")
 set(qt_options "${CMAKE_MATCH_2}")
 if(NOT qt_version)
     message(FATAL_ERROR "${QT6_INSTALL_PREFIX} is not a Qt made by scripts/build-windows-qt.sh")
 endif()
 string(REPLACE " -D" "\n    -D" qt_options "${qt_options}")
-
-zinobra_debian_origin("${QT_HOST_PATH_CMAKE_DIR}/Qt6Core/Qt6CoreConfig.cmake" qt)
+file(STRINGS /etc/os-release release REGEX "^PRETTY_NAME=" LIMIT_COUNT 1)
+string(REGEX REPLACE "^PRETTY_NAME=\"?([^\"]*)\"?$" "\\1" release "${release}")
 zinobra_debian_origin("${ZINOBRA_QT_TRANSLATIONS_DIR}/qtbase_de.qm" translations)
 execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=libstdc++-6.dll
     OUTPUT_VARIABLE libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -22,11 +22,26 @@ done
 echo "$contents" | grep -q '\.desktop$' || { echo "no desktop entry"; exit 1; }
 echo "$contents" | grep -q '\.metainfo\.xml$' || { echo "no metainfo"; exit 1; }
 
+# Every package of this release that holds what the program loads is a dependency: each
+# library it links, and those it loads at run time, Qt's X11 and Wayland platform plugins,
+# Wayland's desktop shell and Qt's German texts.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libqt6widgets6 libqt6gui6 libc6 libxcb1 qt6-qpa-plugins qt6-wayland \
-    qt6-translations-l10n; do
-    echo "$depends" | grep -q "$package" || { echo "not a dependency: $package"; exit 1; }
+program="$build/bin/zinobra"
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+files="$plugins/platforms/libqxcb.so $plugins/platforms/libqwayland-generic.so
+    $plugins/wayland-shell-integration/libxdg-shell.so
+    $(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_de.qm"
+for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+    files="$files $(ldd "$program" | awk -v name="$library" '$1 == name { print $3 }')"
+done
+for file in $files; do
+    # A file of a merged /usr is known to dpkg by one of its two paths.
+    owner=$( (dpkg-query -S "$file" || dpkg-query -S "$(realpath "$file")") 2>/dev/null |
+        cut -d: -f1)
+    [ -n "$owner" ] || { echo "no package holds $file"; exit 1; }
+    echo ", $depends," | grep -q ", ${owner}[ ,]" ||
+        { echo "not a dependency: $owner (for $file)"; exit 1; }
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
 

@@ -29,10 +29,13 @@ check_layout() {
     # shellcheck disable=SC2086 # the names on one line
     [ "$found" = "$expected" ] ||
         fail "the top of $folder holds:" $found "; expected:" $expected
-    for file in platforms/qwindows.dll imageformats/qico.dll styles/qwindowsvistastyle.dll \
-        translations/qtbase_de.qm licenses/LGPL-3.txt; do
+    for file in platforms/qwindows.dll imageformats/qico.dll translations/qtbase_de.qm \
+        licenses/LGPL-3.txt; do
         [ -f "$folder/$file" ] || fail "no $file in $folder"
     done
+    # qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll from Qt 6.7 on.
+    [ -n "$(find "$folder/styles" -name 'q*windows*style.dll')" ] ||
+        fail "no Windows style in $folder/styles"
 }
 
 # german_locale: prints the environment for a Windows in German under Wine, which takes its

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 setup=$(realpath "$1")
 check_newer "$setup" "$2"
 
-file "$setup" | grep -q 'PE32+ executable (GUI) x86-64' || fail "the installer is not 64-bit"
+file "$setup" | grep -Eq 'PE32\+ executable .*\(GUI\),? x86-64' || fail "the installer is not 64-bit"
 drive_c="$WINEPREFIX/drive_c"
 install_dir="$drive_c/Program Files/Zinobra"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zinobra.lnk"

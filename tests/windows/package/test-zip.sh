@@ -6,6 +6,7 @@
 #   pick         window and icon, f picks the exact pixel, Datei > Exit ends it with status 0
 #   close        a close request (Alt+F4) ends it with status 0
 #   stdout       zinobra.exe > zinobra.txt: the colour dialog's lines, in a German Windows
+#   notes        THIRD-PARTY.txt names the exact source of its Qt: this host's qt6-base
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -57,9 +58,12 @@ for step in "$@"; do
         check_pick "$window" 2a6b1d
         check_menu_exit "$window"
         check_exit_status "Datei > Exit"
+        # The Windows style's plugin is qwindowsvistastyle.dll up to Qt 6.6 and
+        # qmodernwindowsstyle.dll from Qt 6.7 on; the ZIP holds the one of its Qt.
+        style=$(cd "$unpacked" && echo styles/q*windows*style.dll)
+        [ -f "$unpacked/$style" ] || fail "no Windows style in the ZIP: $style"
         check_trace wine.log "Zinobra Farb-Tool/$(basename "$zip" .zip)" Qt6Core.dll \
-            libstdc++-6.dll platforms/qwindows.dll imageformats/qico.dll \
-            styles/qwindowsvistastyle.dll icon.ico
+            libstdc++-6.dll platforms/qwindows.dll imageformats/qico.dll "$style" icon.ico
         # The DPI awareness that the manifest sets is the one Qt asks for, so Qt reports no
         # conflict. (Wine 8 knows no per-monitor v2 and no EnableNonClientDpiScaling; Qt says
         # so, with errors 0x57 and 120, with or without a manifest.)
@@ -88,6 +92,14 @@ for step in "$@"; do
         printf '(255, 0, 0) #ff0000\nabgebrochen\n' >expected.txt
         tr -d '\r' <zinobra.txt | diff expected.txt - ||
             fail "the lines on standard output (with Qt's German texts)"
+        ;;
+    notes)
+        # The Windows Qt is built from the source of the host's own Qt, of the host's release.
+        version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+        release=$(. /etc/os-release && echo "$PRETTY_NAME")
+        tr -d '\r' <"$unpacked/THIRD-PARTY.txt" | tr '\n' ' ' | tr -s ' ' |
+            grep -qF "source package qt6-base, version $version, as in $release" ||
+            fail "THIRD-PARTY.txt does not name qt6-base $version of $release"
         ;;
     *) fail "unknown step $step" ;;
     esac

@@ -1,0 +1,146 @@
+// Zinobra's window as a native Wayland client of a real compositor (the headless sway of
+// with-sway.sh): a resize that the compositor asks for changes neither the size that Qt reports
+// nor the geometry of the window's surface.
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+// Runs the command and returns its standard output; none when it failed.
+std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+// The node of this process's window in the compositor's tree, searched from node down.
+QJsonObject window_node(const QJsonObject &node)
+{
+    if (node.value(QLatin1String("pid")).toInteger() == QCoreApplication::applicationPid()) {
+        return node;
+    }
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            const QJsonObject found = window_node(child.toObject());
+            if (!found.isEmpty()) {
+                return found;
+            }
+        }
+    }
+    return {};
+}
+
+// This process's window as the compositor has it: "geometry" is the size of the window's
+// surface that the client set (its xdg-shell window geometry), "window_rect" the area that the
+// compositor gives the window. Empty when the compositor does not know the window.
+QJsonObject compositor_window()
+{
+    const std::optional<QByteArray> tree =
+        run(QStringLiteral("swaymsg"),
+            {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+    return tree ? window_node(QJsonDocument::fromJson(*tree).object()) : QJsonObject();
+}
+
+QSize size_of(const QJsonObject &window, const char *rectangle)
+{
+    const QJsonObject rect = window.value(QLatin1String(rectangle)).toObject();
+    return {rect.value(QLatin1String("width")).toInt(-1),
+            rect.value(QLatin1String("height")).toInt(-1)};
+}
+
+// Counts the window's presses of g, a key that Zinobra leaves alone.
+class KeyCounter : public QObject
+{
+  public:
+    int presses = 0;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_G) {
+            ++presses;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class WaylandWindowTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void resizeByTheCompositorChangesNothing_data();
+    void resizeByTheCompositorChangesNothing();
+};
+
+void WaylandWindowTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+}
+
+void WaylandWindowTest::resizeByTheCompositorChangesNothing_data()
+{
+    // What the compositor is asked for: its window's outer size, frame included.
+    QTest::addColumn<QSize>("asked");
+    QTest::newRow("larger") << QSize(704, 596);
+    QTest::newRow("smaller") << QSize(300, 200);
+    QTest::newRow("wider and lower") << QSize(900, 300);
+    QTest::newRow("narrower and higher") << QSize(400, 700);
+}
+
+void WaylandWindowTest::resizeByTheCompositorChangesNothing()
+{
+    QFETCH(QSize, asked);
+    std::unique_ptr<QMainWindow> app = start_app({100, 100});
+    QVERIFY(app);
+    const QSize fixed(500, 400 + app->menuBar()->height());
+    QCOMPARE(app->size(), fixed);
+    QTRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
+
+    const QString criteria = QStringLiteral("[pid=%1] ").arg(QCoreApplication::applicationPid());
+    QVERIFY(run(QStringLiteral("swaymsg"),
+                {criteria + QStringLiteral("resize set width %1 px height %2 px")
+                                .arg(asked.width())
+                                .arg(asked.height())}));
+    // The compositor sends a key after the configure event of the resize, and the client takes
+    // its events in order: once the key has come, so has the resize.
+    KeyCounter keys;
+    app->installEventFilter(&keys);
+    QVERIFY(run(QStringLiteral("wtype"), {QStringLiteral("g")}));
+    QTRY_COMPARE(keys.presses, 1);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(app->size(), fixed);
+    QCOMPARE(app->windowHandle()->size(), fixed);
+    const QJsonObject window_after = compositor_window();
+    QCOMPARE(size_of(window_after, "geometry"), fixed);
+    // The compositor did resize its own frame: the request took effect there.
+    QVERIFY(size_of(window_after, "window_rect") != fixed);
+}
+
+QTEST_MAIN(WaylandWindowTest)
+#include "tst_wayland_window.moc"
