@@ -96,13 +96,15 @@ void WindowsPickTest::picksThePixelUnderThePointer()
 
     QVERIFY(x_request(QStringLiteral("root-color %1 %2 %3").arg(red).arg(green).arg(blue)));
     // The pointer comes from a blank spot of the window, so a stale pointer position would
-    // read the window's background. Wine asks the X server for the pointer only when the last
-    // motion it saw itself is more than 100 ms old; a user's hand is never faster than that, so
-    // f comes once Windows tells the new position.
+    // read the window's background. Wine takes the position from the motion events of its
+    // windows, which it reads from the X server whenever the program looks for messages, and
+    // asks the X server only when the last of these is more than 100 ms old; a user's hand is
+    // never faster than that. So f comes once Windows reports the new position with every
+    // event so far taken in.
     const QPoint blank = m_app->centralWidget()->mapToGlobal(QPoint(400, 200)) * scale;
     QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(blank.x()).arg(blank.y())));
     QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(pos.x()).arg(pos.y())));
-    TRY_VERIFY(pointer_is_at(pos));
+    TRY_VERIFY((QCoreApplication::processEvents(), pointer_is_at(pos)));
     QVERIFY(x_request(QStringLiteral("key f")));
 
     TRY_COMPARE(label_text(m_app.get(), screen_pick_row.text_name), text);
