@@ -85,14 +85,15 @@ int exec_within_limit()
     return QApplication::exec();
 }
 
-KeyPresses::KeyPresses(QWindow *window, int key) : m_key(key)
+KeyPresses::KeyPresses(const QWindow *window, int key) : m_window(window), m_key(key)
 {
-    window->installEventFilter(this);
+    // The application's filter installed last is the first to see an event.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool KeyPresses::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (watched == m_window && event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
         if (press->key() == m_key) {
             ++(press->isAutoRepeat() ? repeats : presses);

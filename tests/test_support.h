@@ -43,12 +43,12 @@ constexpr int timed_out_exit_code = 124;
 int exec_within_limit();
 
 // Counts the presses of one key that reach a window, auto-repeated ones apart. It sees them
-// before any widget does, so a test knows that a key it pressed has arrived, whatever the
-// window then does with it.
+// before anything of the program does, even a filter of the whole application, so a test knows
+// that a key it pressed has arrived, whatever the program then does with it.
 class KeyPresses : public QObject
 {
   public:
-    KeyPresses(QWindow *window, int key);
+    KeyPresses(const QWindow *window, int key);
 
     int presses = 0;
     int repeats = 0;
@@ -57,5 +57,6 @@ class KeyPresses : public QObject
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    const QWindow *m_window;
     int m_key;
 };
