@@ -59,7 +59,7 @@ bool with_modal(const std::function<void()> &open, const std::function<void(QWid
     open();
     poll.stop();
     if (!acted) {
-        qWarning("no modal dialog was shown within %d ms", wait_limit_ms());
+        qWarning("no modal dialog was shown");
     } else if (timedOut) {
         qWarning("the modal dialog was still open %d ms after the test's action", wait_limit_ms());
     }
