@@ -7,27 +7,26 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
-
-#include <cmath>
 
 namespace
 {
 
-double time_scale()
+// The same factor as the shell rigs' wait budget (tests/wait.sh): ZINOBRA_TIME_SCALE, a whole
+// number, or else 2 on fewer than four processors and 1 on more.
+int time_scale()
 {
-    static const double scale = [] {
-        const QString text = qEnvironmentVariable("ZINOBRA_TEST_TIME_SCALE");
+    static const int scale = [] {
+        const QString text = qEnvironmentVariable("ZINOBRA_TIME_SCALE");
         if (text.isEmpty()) {
-            return 1.0;
+            return QThread::idealThreadCount() < 4 ? 2 : 1;
         }
         bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value <= 0) {
-            qWarning("ZINOBRA_TEST_TIME_SCALE=%s is no positive number; taking 1",
-                     qPrintable(text));
-            return 1.0;
+        const int value = text.toInt(&ok);
+        if (!ok || value < 1) {
+            qFatal("ZINOBRA_TIME_SCALE must be a whole number from 1, not %s", qPrintable(text));
         }
         return value;
     }();
@@ -38,7 +37,7 @@ double time_scale()
 
 int scaled_ms(int ms)
 {
-    return static_cast<int>(std::lround(ms * time_scale()));
+    return ms * time_scale();
 }
 
 int wait_limit_ms()

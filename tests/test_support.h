@@ -16,7 +16,8 @@ class QWidget;
 class QWindow;
 
 // The longest a test waits for something that happens at once on an idle machine: five seconds,
-// times ZINOBRA_TEST_TIME_SCALE (a positive number, 1 when unset) for a slow or loaded machine.
+// doubled on fewer than four processors; ZINOBRA_TIME_SCALE (a whole number) multiplies it
+// instead, for a machine slower still.
 int wait_limit_ms();
 
 // A wait for something that takes longer: ms on an idle machine, scaled as wait_limit_ms().
