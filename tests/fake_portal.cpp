@@ -1,13 +1,19 @@
-// A stand-in for the desktop portal's frontend, for answers the real one never passes on or
-// orders differently, on the test's private session bus. Usage: fake_portal KIND
+// A stand-in for the desktop portal's frontend itself (org.freedesktop.portal.Desktop, which
+// xdg-desktop-portal is on a desktop), for tst_portal_pick: answers that the real frontend never
+// passes on or orders differently, on the test's private session bus. tst_desktop_portal runs
+// the real frontend instead, with portal_backend behind it.
+// Usage: fake_portal KIND
 // The first PickColor is answered as KIND says; every later one with green, at the request path
 // built from the caller's handle_token, before the method's reply.
-//   before-reply: 0.5, 0.2, 0.999, before the method's reply
-//   moved:        0, 1, 0.5, at a path of the portal's own choosing, after the reply (older
-//   portals) no-color, extra-key, two-doubles, integers, string: results the real frontend never
-//   sends short-response: a Response signal without its results
+//   green:          0, 1, 0, as every later call
+//   before-reply:   0.5, 0.2, 0.999, before the method's reply
+//   moved:          0, 1, 0.5, at a path of the portal's own choosing, after the reply (older
+//                   portals)
+//   no-color, extra-key, two-doubles, integers, string: results the real frontend never sends
+//   short-response: a Response signal without its results
+#include "portal_color_answer.h"
+
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -16,15 +22,6 @@
 
 namespace
 {
-
-template <typename... Channels> QVariant structure(Channels... channels)
-{
-    QDBusArgument color;
-    color.beginStructure();
-    (color << ... << channels);
-    color.endStructure();
-    return QVariant::fromValue(color);
-}
 
 void respond(const QString &path, const QVariantList &arguments)
 {
@@ -36,7 +33,7 @@ void respond(const QString &path, const QVariantList &arguments)
 
 QVariantList answer(const QVariant &color)
 {
-    return {0u, QVariantMap{{QStringLiteral("color"), color}}};
+    return {0u, color_results(color)};
 }
 
 } // namespace
@@ -61,22 +58,24 @@ class Screenshot : public QObject, protected QDBusContext
         if (kind == QLatin1String("moved")) {
             const QString own = QStringLiteral("/org/freedesktop/portal/desktop/request/1/moved");
             QTimer::singleShot(100, this,
-                               [own] { respond(own, answer(structure(0.0, 1.0, 0.5))); });
+                               [own] { respond(own, answer(color_structure(0.0, 1.0, 0.5))); });
             return QDBusObjectPath(own);
         }
         if (kind == QLatin1String("before-reply")) {
-            respond(path, answer(structure(0.5, 0.2, 0.999)));
+            respond(path, answer(color_structure(0.5, 0.2, 0.999)));
         } else if (kind == QLatin1String("green")) {
-            respond(path, answer(structure(0.0, 1.0, 0.0)));
+            respond(path, answer(color_structure(0.0, 1.0, 0.0)));
         } else if (kind == QLatin1String("no-color")) {
-            respond(path, {0u, QVariantMap{{QStringLiteral("colour"), structure(1.0, 0.0, 0.0)}}});
+            respond(path,
+                    {0u, QVariantMap{{QStringLiteral("colour"), color_structure(1.0, 0.0, 0.0)}}});
         } else if (kind == QLatin1String("extra-key")) {
-            respond(path, {0u, QVariantMap{{QStringLiteral("color"), structure(1.0, 0.0, 0.0)},
-                                           {QStringLiteral("alpha"), 1.0}}});
+            respond(path,
+                    {0u, QVariantMap{{QStringLiteral("color"), color_structure(1.0, 0.0, 0.0)},
+                                     {QStringLiteral("alpha"), 1.0}}});
         } else if (kind == QLatin1String("two-doubles")) {
-            respond(path, answer(structure(1.0, 0.0)));
+            respond(path, answer(color_structure(1.0, 0.0)));
         } else if (kind == QLatin1String("integers")) {
-            respond(path, answer(structure(255, 0, 0)));
+            respond(path, answer(color_structure(255, 0, 0)));
         } else if (kind == QLatin1String("string")) {
             respond(path, answer(QStringLiteral("#ff0000")));
         } else if (kind == QLatin1String("short-response")) {

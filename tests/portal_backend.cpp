@@ -1,10 +1,12 @@
-// A desktop's portal backend for tests: the colour picker and the access dialog that the real
-// portal frontend (xdg-desktop-portal) asks, on the test's private session bus. The frontend
-// finds it through tests/portal/zinobra-test.portal. The test tells it on /test how to answer
-// the next PickColor and reads back how many calls it got.
+// A stand-in for a desktop's portal backend, behind the real portal frontend (Debian's
+// xdg-desktop-portal), for tst_desktop_portal: the colour picker and the access dialog that the
+// frontend asks, on the test's private session bus. The frontend finds it through
+// tests/portal/zinobra-test.portal. The test tells it on /test how to answer the next PickColor
+// and reads back how many calls it got. (fake_portal stands in for the frontend itself.)
+#include "portal_color_answer.h"
+
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -17,15 +19,6 @@ namespace
 {
 
 const QString backend_service = QStringLiteral("org.freedesktop.impl.portal.desktop.zinobratest");
-
-QVariant color_value(double red, double green, double blue)
-{
-    QDBusArgument color;
-    color.beginStructure();
-    color << red << green << blue;
-    color.endStructure();
-    return QVariant::fromValue(color);
-}
 
 // How the next PickColor is answered, and the calls so far.
 struct Answers {
@@ -81,8 +74,7 @@ class Screenshot : public QDBusAbstractAdaptor
             results.insert(QStringLiteral("color"), QStringLiteral("red"));
             return 0;
         }
-        results.insert(QStringLiteral("color"),
-                       color_value(m_answers->red, m_answers->green, m_answers->blue));
+        results = color_results(color_structure(m_answers->red, m_answers->green, m_answers->blue));
         return 0;
     }
 
@@ -134,8 +126,8 @@ class Control : public QObject
         if (!m_answers->held) {
             return false;
         }
-        const QVariantMap results{{QStringLiteral("color"),
-                                   color_value(m_answers->red, m_answers->green, m_answers->blue)}};
+        const QVariantMap results =
+            color_results(color_structure(m_answers->red, m_answers->green, m_answers->blue));
         QDBusConnection::sessionBus().send(
             m_answers->held->createReply({0u, QVariant::fromValue(results)}));
         m_answers->held.reset();

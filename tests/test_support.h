@@ -1,20 +1,31 @@
 #pragma once
 
-// Test helpers: Zinobra's window as a test starts and reads it, what the X server shows on its
-// root window, and the real pointer and keyboard through XTest (xdotool).
+// Test helpers on every platform: how long a test waits, Zinobra's window as a test starts and
+// reads it, and proof that a key a test pressed has reached a window.
 
 #include "color_format.h"
 
-#include <QImage>
+#include <QObject>
 #include <QPoint>
-#include <QRect>
-#include <QStringList>
-#include <QWindow>
+#include <QString>
 
 #include <memory>
 
 class QMainWindow;
 class QWidget;
+class QWindow;
+
+// The longest a test waits for something that happens at once on an idle machine: five seconds,
+// doubled on fewer than four processors; ZINOBRA_TIME_SCALE (a whole number) multiplies it
+// instead, for a machine slower still.
+int wait_limit_ms();
+
+// A wait for something that takes longer: ms on an idle machine, scaled as wait_limit_ms().
+int scaled_ms(int ms);
+
+// QTRY_VERIFY and QTRY_COMPARE, with the wait limit in place of Qt's fixed five seconds.
+#define TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, wait_limit_ms())
+#define TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, wait_limit_ms())
 
 // Builds Zinobra's window at pos (where the window system lets a program place its windows) and
 // shows it with the keyboard focus; nullptr when it does not get the focus.
@@ -23,24 +34,30 @@ std::unique_ptr<QMainWindow> start_app(QPoint pos);
 // The text of the window's label of that name; empty while the label does not exist.
 QString label_text(const QWidget *app, const char *name);
 
-// What a result row's RGB text reads for the colour: "RGB-Wert: (r, g, b)".
+// What a result row's RGB text reads for the colour: "RGB-Wert: (r, g, b)", written out here
+// rather than by the program's own formatting.
 QString rgb_wert(Rgb color);
 
-// Fills the root window with one colour.
-void set_root_color(Rgb color);
+// Runs the application's event loop as QApplication::exec() does, but ends it with
+// timed_out_exit_code when nothing else has within the wait limit.
+constexpr int timed_out_exit_code = 124;
+int exec_within_limit();
 
-// Shows the picture on the root window, its top-left corner at the screen's origin.
-void set_root_image(const QImage &image);
+// Counts the presses of one key that reach a window, auto-repeated ones apart. It sees them
+// before anything of the program does, even a filter of the whole application, so a test knows
+// that a key it pressed has arrived, whatever the program then does with it.
+class KeyPresses : public QObject
+{
+  public:
+    KeyPresses(const QWindow *window, int key);
 
-// Runs xdotool with the arguments; returns whether it succeeded.
-bool xdotool(const QStringList &arguments);
+    int presses = 0;
+    int repeats = 0;
 
-// Moves the pointer to pos, in the X server's coordinates, and presses f once.
-bool press_f_at(QPoint pos);
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-// Where a window lies on the root window, in the X server's coordinates.
-QRect x_window_rect(const QWindow *window);
-
-// The root window's depth (16, 24 or 30 bits) and size.
-int root_depth();
-QSize root_size();
+  private:
+    const QWindow *m_window;
+    int m_key;
+};

@@ -5,6 +5,7 @@
 // the frontend itself, it shows that the first f, which starts it, is answered.
 #include "screen_pick.h"
 #include "test_support.h"
+#include "x11_test_support.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,10 +13,10 @@
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 
 #include <limits>
 #include <memory>
@@ -37,30 +38,16 @@ bool wtype(const QStringList &keys)
 {
     QProcess wtype;
     wtype.start(QStringLiteral("wtype"), keys);
-    return wtype.waitForStarted() &&
-           QTest::qWaitFor([&wtype] { return wtype.state() == QProcess::NotRunning; }, 20000) &&
-           wtype.exitStatus() == QProcess::NormalExit && wtype.exitCode() == 0;
-}
-
-// Counts the window's f presses, auto-repeated ones apart.
-class KeyCounter : public QObject
-{
-  public:
-    int presses = 0;
-    int repeats = 0;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_F) {
-                ++(key->isAutoRepeat() ? repeats : presses);
-            }
-        }
-        return QObject::eventFilter(watched, event);
+    const bool typed = wtype.waitForStarted(wait_limit_ms()) &&
+                       QTest::qWaitFor([&wtype] { return wtype.state() == QProcess::NotRunning; },
+                                       scaled_ms(20000)) &&
+                       wtype.exitStatus() == QProcess::NormalExit && wtype.exitCode() == 0;
+    if (wtype.state() != QProcess::NotRunning) {
+        wtype.kill();
+        wtype.waitForFinished();
     }
-};
+    return typed;
+}
 
 } // namespace
 
@@ -102,8 +89,8 @@ void DesktopPortalTest::startBackend()
 {
     m_backend.setProcessChannelMode(QProcess::ForwardedChannels);
     m_backend.start(QStringLiteral(PORTAL_BACKEND), {});
-    QVERIFY(m_backend.waitForStarted());
-    QTRY_VERIFY(registered(backend_service));
+    QVERIFY(m_backend.waitForStarted(wait_limit_ms()));
+    TRY_VERIFY(registered(backend_service));
     m_control = std::make_unique<QDBusInterface>(backend_service, QStringLiteral("/test"),
                                                  QStringLiteral("org.example.zinobra.TestBackend"));
 }
@@ -118,8 +105,8 @@ void DesktopPortalTest::startFrontend()
     m_frontend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_frontend.setStandardOutputFile(QProcess::nullDevice());
     m_frontend.start(QStringLiteral(PORTAL_FRONTEND), {});
-    QVERIFY(m_frontend.waitForStarted());
-    QTRY_VERIFY(registered(frontend_service));
+    QVERIFY(m_frontend.waitForStarted(wait_limit_ms()));
+    TRY_VERIFY(registered(frontend_service));
 }
 
 void DesktopPortalTest::init()
@@ -156,7 +143,7 @@ int DesktopPortalTest::calls()
 
 bool DesktopPortalTest::pressUntilCalls(int count)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(scaled_ms(10000));
     while (calls() < count && !deadline.hasExpired()) {
         read_color(m_app.get(), nullptr);
         QTest::qWait(20);
@@ -172,7 +159,7 @@ void DesktopPortalTest::keyShowsTheBackendsColour()
     const int before = calls();
     setAnswer(QStringLiteral("color"), 0.2, 0.4, 0.6);
     QVERIFY(wtype({QStringLiteral("f")}));
-    QTRY_COMPARE(pickedText(), rgb_wert({51, 102, 153}));
+    TRY_COMPARE(pickedText(), rgb_wert({51, 102, 153}));
     QCOMPARE(calls(), before + 1);
 }
 
@@ -187,7 +174,7 @@ void DesktopPortalTest::answersSentAtOnceAreNeverLost()
         setAnswer(QStringLiteral("color"), color.red / 255.0, color.green / 255.0,
                   color.blue / 255.0);
         read_color(m_app.get(), nullptr);
-        if (!QTest::qWaitFor([&] { return pickedText() == rgb_wert(color); })) {
+        if (!QTest::qWaitFor([&] { return pickedText() == rgb_wert(color); }, wait_limit_ms())) {
             QCOMPARE(pickedText(), rgb_wert(color));
         }
     }
@@ -227,12 +214,12 @@ void DesktopPortalTest::answers()
     const Rgb earlier{1, 2, 255};
     setAnswer(QStringLiteral("color"), 1 / 255.0, 2 / 255.0, 1);
     read_color(m_app.get(), nullptr);
-    QTRY_COMPARE(pickedText(), rgb_wert(earlier));
+    TRY_COMPARE(pickedText(), rgb_wert(earlier));
     const int before = calls();
 
     setAnswer(kind, red, green, blue);
     read_color(m_app.get(), nullptr);
-    QTRY_COMPARE(calls(), before + 1);
+    TRY_COMPARE(calls(), before + 1);
     // Once that answer has been taken, f asks again (held here, so the row stays as it is).
     setAnswer(QStringLiteral("late"));
     QVERIFY(pressUntilCalls(before + 2));
@@ -244,8 +231,7 @@ void DesktopPortalTest::heldKeyWhilePendingAsksOnce()
     if (QGuiApplication::platformName() != QLatin1String("wayland")) {
         QSKIP("wtype types on Wayland only");
     }
-    KeyCounter keys;
-    m_app->installEventFilter(&keys);
+    KeyPresses keys(m_app->windowHandle(), Qt::Key_F);
     const int before = calls();
     setAnswer(QStringLiteral("late"), 0.0, 0.5, 1.0);
     // Held well past the compositor's repeat delay (600 ms), then pressed twice more, while the
@@ -253,16 +239,16 @@ void DesktopPortalTest::heldKeyWhilePendingAsksOnce()
     // before it can repeat a key.
     QVERIFY(wtype(QStringLiteral("-k Shift_L -s 1000 -P f -s 3000 -p f -s 50 f -s 50 f")
                       .split(QLatin1Char(' '))));
-    QTRY_COMPARE(keys.presses, 3);
+    TRY_COMPARE(keys.presses, 3);
     QVERIFY2(keys.repeats > 0, "the held key was not repeated");
     QCOMPARE(calls(), before + 1);
     QVERIFY(pickedText().isEmpty());
 
     QVERIFY(QDBusReply<bool>(m_control->call(QStringLiteral("AnswerHeld"))).value());
-    QTRY_COMPARE(pickedText(), rgb_wert({0, 128, 255}));
+    TRY_COMPARE(pickedText(), rgb_wert({0, 128, 255}));
     setAnswer(QStringLiteral("color"), 1.0, 1.0, 1.0);
     read_color(m_app.get(), nullptr);
-    QTRY_COMPARE(pickedText(), rgb_wert({255, 255, 255}));
+    TRY_COMPARE(pickedText(), rgb_wert({255, 255, 255}));
     QCOMPARE(calls(), before + 2);
 }
 
@@ -280,16 +266,17 @@ void DesktopPortalTest::vanishedPortalLeavesNoPendingPick()
     const int before = calls();
     read_color(m_app.get(), nullptr);
     if (frontend) {
-        QTRY_COMPARE(calls(), before + 1);
+        TRY_COMPARE(calls(), before + 1);
         m_frontend.kill();
-        QVERIFY(m_frontend.waitForFinished());
+        QVERIFY(m_frontend.waitForFinished(wait_limit_ms()));
         startFrontend();
     } else {
-        QVERIFY(m_backend.waitForFinished());
+        QVERIFY(m_backend.waitForFinished(wait_limit_ms()));
         startBackend();
     }
     setAnswer(QStringLiteral("color"), 0.0, 1.0, 0.0);
-    QTRY_VERIFY_WITH_TIMEOUT((read_color(m_app.get(), nullptr), !pickedText().isEmpty()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((read_color(m_app.get(), nullptr), !pickedText().isEmpty()),
+                             scaled_ms(10000));
     QCOMPARE(pickedText(), rgb_wert({0, 255, 0}));
 }
 
@@ -301,11 +288,11 @@ void DesktopPortalTest::frontendStartedByTheCall()
         QSKIP("the bus does not start the frontend");
     }
     m_frontend.kill();
-    QVERIFY(m_frontend.waitForFinished());
-    QTRY_VERIFY(!registered(frontend_service));
+    QVERIFY(m_frontend.waitForFinished(wait_limit_ms()));
+    TRY_VERIFY(!registered(frontend_service));
     setAnswer(QStringLiteral("color"), 0.0, 0.0, 1.0);
     read_color(m_app.get(), nullptr);
-    QTRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
+    TRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
 }
 
 // Run on an X server, with ZINOBRA_TEST_X_SERVER naming which kind it is.
@@ -322,11 +309,11 @@ void DesktopPortalTest::routeOnThisXServer()
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
     read_color(m_app.get(), nullptr);
     if (server == "xwayland") {
-        QTRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
+        TRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
         QCOMPARE(calls(), before + 1);
     } else {
         QCOMPARE(server, QByteArray("xvfb"));
-        QTRY_COMPARE(pickedText(), rgb_wert({10, 20, 30}));
+        TRY_COMPARE(pickedText(), rgb_wert({10, 20, 30}));
         QCOMPARE(calls(), before);
     }
 }

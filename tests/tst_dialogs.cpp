@@ -2,6 +2,7 @@
 // real X server so that real key presses can try to reach the window behind them.
 #include "modal_dialogs.h"
 #include "test_support.h"
+#include "x11_test_support.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -33,26 +34,29 @@ class CapturedStdout
         m_saved = dup(STDOUT_FILENO);
         dup2(m_file.handle(), STDOUT_FILENO);
     }
-    ~CapturedStdout() { restore(); }
-    // What was written and flushed so far; restores standard output.
+    ~CapturedStdout() { text(); }
+    // What was written and flushed so far; restores standard output. Qt Test reports a failed
+    // check on standard output too: once the test has failed, what was collected is passed on.
     QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-  private:
-    void restore()
     {
         if (m_saved >= 0) {
             dup2(m_saved, STDOUT_FILENO);
             close(m_saved);
             m_saved = -1;
+            m_file.seek(0);
+            m_text = m_file.readAll();
+            if (QTest::currentTestFailed()) {
+                std::fwrite(m_text.constData(), 1, size_t(m_text.size()), stdout);
+                std::fflush(stdout);
+            }
         }
+        return QString::fromUtf8(m_text);
     }
+
+  private:
     QTemporaryFile m_file;
     int m_saved = -1;
+    QByteArray m_text;
 };
 
 const QPoint outside_window(100, 700);
@@ -103,7 +107,8 @@ class DialogsTest : public QObject
         return m_app->menuBar()->actions().at(1)->menu()->actions().at(index);
     }
     void clickFarbauswahl() const { m_app->findChild<QPushButton *>("button2")->click(); }
-    // Presses a real f over a known colour while a modal box is open: nothing may be picked.
+    // Presses a real f over a known colour while a modal box is open: the box gets the key, and
+    // nothing is picked.
     void pressFBehindModal(QWidget *modal);
 
     std::unique_ptr<QMainWindow> m_app;
@@ -127,8 +132,13 @@ void DialogsTest::cleanup()
 
 void DialogsTest::pressFBehindModal(QWidget *modal)
 {
+    // The box has the keyboard focus, as on a desktop; until then the key would go to the
+    // window behind, where Qt drops it for the box.
+    TRY_VERIFY(modal->isActiveWindow());
+    KeyPresses keys(modal->windowHandle(), Qt::Key_F);
     QVERIFY(press_f_at(outside_window));
-    QTest::qWait(300);
+    // Once the press has arrived, whatever the program does with it has been done.
+    TRY_COMPARE(keys.presses, 1);
     QVERIFY(modal->isVisible());
     QVERIFY(!label("text2"));
 }
@@ -145,17 +155,19 @@ void DialogsTest::colorDialogShowsTheChoice()
     };
     for (const auto &choice : choices) {
         QString title;
-        when_modal([&](QWidget *modal) {
+        CapturedStdout output;
+        const auto choose = [&](QWidget *modal) {
             title = modal->windowTitle();
             pressFBehindModal(modal);
             auto *dialog = qobject_cast<QColorDialog *>(modal);
             QVERIFY(dialog);
             dialog->setCurrentColor(choice.color);
             QTest::keyClick(dialog, Qt::Key_Return);
-        });
-        CapturedStdout output;
-        clickFarbauswahl();
-        QCOMPARE(output.text(), choice.line);
+        };
+        const bool chosen = with_modal([this] { clickFarbauswahl(); }, choose);
+        const QString printed = output.text();
+        QVERIFY(chosen);
+        QCOMPARE(printed, choice.line);
         QCOMPARE(title, QStringLiteral("Wählen Sie ihre Farbe aus"));
         QCOMPARE(label("text72")->text(), choice.text);
         QCOMPARE(label("text71")->palette().color(QPalette::Window), choice.color);
@@ -166,19 +178,23 @@ void DialogsTest::colorDialogShowsTheChoice()
 
 void DialogsTest::cancelledColorDialogKeepsTheRow()
 {
+    const auto cancel = [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); };
+    const auto choose987 = [](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setCurrentColor(QColor(9, 8, 7));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    };
     // Escape before any result, then Escape after one: the row stays as it was.
     for (int round = 0; round < 2; ++round) {
-        when_modal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         CapturedStdout output;
-        clickFarbauswahl();
-        QCOMPARE(output.text(), QStringLiteral("abgebrochen\n"));
+        const bool cancelled = with_modal([this] { clickFarbauswahl(); }, cancel);
+        const QString printed = output.text();
+        QVERIFY(cancelled);
+        QCOMPARE(printed, QStringLiteral("abgebrochen\n"));
         if (round == 0) {
             QVERIFY(!label("text71") && !label("text72"));
-            when_modal([](QWidget *modal) {
-                qobject_cast<QColorDialog *>(modal)->setCurrentColor(QColor(9, 8, 7));
-                QTest::keyClick(modal, Qt::Key_Return);
-            });
-            clickFarbauswahl();
+            QVERIFY(with_modal([this] { clickFarbauswahl(); }, choose987));
         }
         if (round == 1) {
             QCOMPARE(label("text72")->text(), QStringLiteral("RGB-Wert: (9, 8, 7)"));
@@ -190,12 +206,12 @@ void DialogsTest::cancelledColorDialogKeepsTheRow()
 void DialogsTest::versionBox()
 {
     ShownBox shown;
-    when_modal([&](QWidget *modal) {
+    const auto confirm = [&](QWidget *modal) {
         shown = ShownBox(modal);
         pressFBehindModal(modal);
         QTest::keyClick(modal, Qt::Key_Return);
-    });
-    infoEntry(0)->trigger();
+    };
+    QVERIFY(with_modal([this] { infoEntry(0)->trigger(); }, confirm));
     QCOMPARE(shown.title, QStringLiteral("Info"));
     QCOMPARE(shown.text, QStringLiteral("Version 0.1"));
     QCOMPARE(shown.icon, QMessageBox::Information);
@@ -220,16 +236,19 @@ void DialogsTest::homepageQuestion()
     QFETCH(int, opened);
     for (QMessageBox::StandardButton answer : answers) {
         ShownBox shown;
-        when_modal([&](QWidget *modal) {
+        const auto reply = [&](QWidget *modal) {
             shown = ShownBox(modal);
             pressFBehindModal(modal);
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
             if (answer == QMessageBox::Escape) {
-                QTest::keyClick(modal, Qt::Key_Escape);
+                QTest::keyClick(box, Qt::Key_Escape);
             } else {
-                qobject_cast<QMessageBox *>(modal)->button(answer)->click();
+                QVERIFY(box->button(answer));
+                box->button(answer)->click();
             }
-        });
-        infoEntry(1)->trigger();
+        };
+        QVERIFY(with_modal([this] { infoEntry(1)->trigger(); }, reply));
         QCOMPARE(shown.title, QStringLiteral("Info"));
         QCOMPARE(shown.text,
                  QStringLiteral("Möchten Sie die Hersteller Homepage "

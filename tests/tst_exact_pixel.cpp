@@ -2,6 +2,7 @@
 // odd physical coordinates over a picture in which neighbouring pixels all differ. The X server's
 // setup (size, depth, monitors) and QT_SCALE_FACTOR come from the test's command line in CTest.
 #include "test_support.h"
+#include "x11_test_support.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -79,7 +80,7 @@ void ExactPixelTest::picksEveryPixelExactly()
         }
         QVERIFY(press_f_at(spot));
         const QString expected = rgb_wert(pattern(spot));
-        QTRY_COMPARE_WITH_TIMEOUT(label_text(app.get(), "text2"), expected, 2000);
+        TRY_COMPARE(label_text(app.get(), "text2"), expected);
         ++picked;
     }
     QVERIFY2(picked >= 12, qPrintable(QString::number(picked)));

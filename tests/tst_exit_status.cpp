@@ -1,6 +1,7 @@
 // The real program, started as a user would: "Datei" then "Exit", or closing the window through
 // the window manager's protocol, ends it at once with exit status 0.
 #include "test_support.h"
+#include "x11_test_support.h"
 
 #include <QProcess>
 #include <QTest>
@@ -40,6 +41,23 @@ void send_delete_window(xcb_window_t window)
     xcb_disconnect(connection);
 }
 
+// The process's mapped windows that xdotool's search finds, with more of its options if given.
+QStringList shown_windows(qint64 pid, const QStringList &more = {})
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--pid"), QString::number(pid)} +
+                     more);
+    if (!search.waitForFinished(wait_limit_ms())) {
+        search.kill();
+        search.waitForFinished();
+        return {};
+    }
+    return QString::fromLatin1(search.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class ExitStatusTest : public QObject
@@ -64,33 +82,32 @@ void ExitStatusTest::endsWithStatusZero()
     QProcess zinobra;
     zinobra.setProcessChannelMode(QProcess::ForwardedChannels);
     zinobra.start(QStringLiteral(ZINOBRA_EXECUTABLE));
-    QVERIFY(zinobra.waitForStarted());
+    QVERIFY(zinobra.waitForStarted(wait_limit_ms()));
 
     // This process's mapped window only: a window manager never closes a window that is not yet
     // shown, and the previous case's window may still be on the server for a moment.
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"),
-                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                  QString::number(zinobra.processId()), QStringLiteral("--name"),
-                  QStringLiteral("^Zinobra$")});
-    QVERIFY(search.waitForFinished(20000));
-    const xcb_window_t window = search.readAllStandardOutput().split('\n').first().toUInt();
+    const QStringList windows =
+        shown_windows(zinobra.processId(), {QStringLiteral("--sync"), QStringLiteral("--name"),
+                                            QStringLiteral("^Zinobra$")});
+    QVERIFY(!windows.isEmpty());
+    const xcb_window_t window = windows.first().toUInt();
     QVERIFY(window != 0);
 
     if (useMenu) {
-        // Click "Datei" at the left end of the menu bar, then take its first entry.
+        // Click "Datei" at the left end of the menu bar; once its menu is shown, take its first
+        // entry.
         const QString id = QString::number(window);
         QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
                          QStringLiteral("15"), QStringLiteral("8"), QStringLiteral("click"),
                          QStringLiteral("1")}));
-        QTest::qWait(300);
+        // The main window and the menu.
+        TRY_COMPARE(shown_windows(zinobra.processId()).size(), 2);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     } else {
         send_delete_window(window);
     }
-    QVERIFY(zinobra.waitForFinished(10000));
+    QVERIFY(zinobra.waitForFinished(wait_limit_ms()));
     QCOMPARE(zinobra.exitStatus(), QProcess::NormalExit);
     QCOMPARE(zinobra.exitCode(), 0);
 }

@@ -1,13 +1,13 @@
 // On a German system Qt's own texts speak German; Zinobra's texts are German anyway.
 // Runs with a German locale from the test's environment.
 #include "info_menu.h"
+#include "modal_dialogs.h"
 #include "qt_translations.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 class GermanButtonsTest : public QObject
 {
@@ -25,15 +25,16 @@ void GermanButtonsTest::questionBoxAnswersJaNein()
     QWidget app;
     app.show();
     QStringList captions;
-    QTimer::singleShot(100, &app, [&captions] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    const auto readAndAnswerNo = [&captions](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No}) {
+            QVERIFY(box->button(button));
             captions << box->button(button)->text().remove(QLatin1Char('&'));
         }
         box->button(QMessageBox::No)->click();
-    });
-    info_homepage(&app);
+    };
+    QVERIFY(with_modal([&app] { info_homepage(&app); }, readAndAnswerNo));
     QCOMPARE(captions, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
 }
 

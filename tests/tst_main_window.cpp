@@ -1,6 +1,7 @@
 // The window as it stands after start-up, and the result rows' widgets, without screen pixels.
 #include "main_window.h"
 #include "result_rows.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ void MainWindowTest::init()
 {
     m_app.reset(build_app());
     m_app->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_app.get(), wait_limit_ms()));
 }
 
 void MainWindowTest::cleanup()
@@ -185,7 +186,7 @@ void MainWindowTest::exitAndCloseEndTheLoop()
             app->close();
         }
     });
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(exec_within_limit(), 0);
 }
 
 void MainWindowTest::resultRows_data()

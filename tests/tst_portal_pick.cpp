@@ -1,7 +1,7 @@
-// The portal route against a stand-in for the portal's frontend on a private session bus, for
-// what the real frontend (tst_desktop_portal) never does: answer before its reply, answer on a
-// path of its own, send results of another shape; and for no portal at all. No X server: the
-// portal is the only way to a pixel here.
+// The portal route against a stand-in for the portal's frontend (fake_portal) on a private
+// session bus, for what the real frontend (tst_desktop_portal) never does: answer before its
+// reply, answer on a path of its own, send results of another shape; and for no portal at all.
+// No X server: the portal is the only way to a pixel here.
 #include "main_window.h"
 #include "platform/screen_portal.h"
 #include "screen_pick.h"
@@ -28,6 +28,7 @@ class PortalPickTest : public QObject
     void noPortal();
 
   private:
+    static bool portalRegistered();
     void startPortal(const QString &kind);
     QString pickedText() const { return label_text(m_app.get(), "text2"); }
 
@@ -44,19 +45,23 @@ void PortalPickTest::init()
 void PortalPickTest::cleanup()
 {
     m_portal.kill();
-    m_portal.waitForFinished();
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    QTRY_VERIFY(!bus->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")));
+    m_portal.waitForFinished(wait_limit_ms());
+    TRY_VERIFY(!portalRegistered());
     m_app.reset();
+}
+
+bool PortalPickTest::portalRegistered()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.portal.Desktop"));
 }
 
 void PortalPickTest::startPortal(const QString &kind)
 {
     m_portal.setProcessChannelMode(QProcess::ForwardedChannels);
     m_portal.start(QStringLiteral(FAKE_PORTAL), {kind});
-    QVERIFY(m_portal.waitForStarted());
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    QTRY_VERIFY(bus->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")));
+    QVERIFY(m_portal.waitForStarted(wait_limit_ms()));
+    TRY_VERIFY(portalRegistered());
 }
 
 void PortalPickTest::answers_data()
@@ -87,23 +92,31 @@ void PortalPickTest::answers()
 
     read_color(m_app.get(), nullptr);
     if (!expected.isEmpty()) {
-        QTRY_COMPARE(pickedText(), expected);
+        TRY_COMPARE(pickedText(), expected);
         QCOMPARE(
             m_app->findChild<QLabel *>(QStringLiteral("text1"))->palette().color(QPalette::Window),
             swatch);
         return;
     }
     // Once the answer has been taken, f asks anew and gets green: the first thing the row shows.
-    QTRY_VERIFY((read_color(m_app.get(), nullptr), !pickedText().isEmpty()));
-    QCOMPARE(pickedText(), QStringLiteral("RGB-Wert: (0, 255, 0)"));
+    TRY_VERIFY((read_color(m_app.get(), nullptr), !pickedText().isEmpty()));
+    QCOMPARE(pickedText(), rgb_wert({0, 255, 0}));
 }
 
 void PortalPickTest::noPortal()
 {
+    // The call fails at once: there is no portal on the bus. That bus call goes out after the
+    // pick's own, on the same connection, so the bus has turned the pick away by its answer.
     read_color(m_app.get(), nullptr);
-    read_color(m_app.get(), nullptr);
-    QTest::qWait(300);
+    QVERIFY(!portalRegistered());
+    QCoreApplication::processEvents();
     QVERIFY(pickedText().isEmpty());
+
+    // A portal that answers comes up later: the failed call has ended, so f now asks it and
+    // shows its colour.
+    startPortal(QStringLiteral("green"));
+    TRY_VERIFY((read_color(m_app.get(), nullptr), !pickedText().isEmpty()));
+    QCOMPARE(pickedText(), rgb_wert({0, 255, 0}));
 }
 
 QTEST_MAIN(PortalPickTest)

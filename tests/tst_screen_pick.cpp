@@ -1,7 +1,9 @@
 // Picks on a real X server: real pointer moves and key presses through XTest, and known
 // colours on the root window outside Zinobra's window.
 #include "platform/screen_x11.h"
+#include "result_rows.h"
 #include "test_support.h"
+#include "x11_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +11,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -34,7 +37,8 @@ class ScreenPickTest : public QObject
     void onlyLowercaseFPicks_data();
     void onlyLowercaseFPicks();
     void heldKeyPicksAnew();
-    void picksOwnSwatch();
+    void picksWithinItsOwnWindow_data();
+    void picksWithinItsOwnWindow();
     void copyingTheTextKeepsTheFKey();
     void unreadablePixel();
 
@@ -81,11 +85,11 @@ void ScreenPickTest::picksThePixelOutsideTheWindow()
     set_root_color(color);
 
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert(color));
+    TRY_COMPARE(pickedText(), rgb_wert(color));
     QCOMPARE(label("text1")->palette().color(QPalette::Window), QColor(red, green, blue));
     // What the user sees: the swatch's pixels on the screen.
     const QPoint swatchOnScreen = label("text1")->mapToGlobal(QPoint(3, 3));
-    QTRY_COMPARE(rgb_text(screenPixel(swatchOnScreen)), rgb_text(color));
+    TRY_COMPARE(rgb_text(screenPixel(swatchOnScreen)), rgb_text(color));
     QVERIFY(!label("text71") && !label("text72"));
 }
 
@@ -93,13 +97,13 @@ void ScreenPickTest::shorterTextLeavesNoTrace()
 {
     set_root_color({255, 255, 255});
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert({255, 255, 255}));
+    TRY_COMPARE(pickedText(), rgb_wert({255, 255, 255}));
     QLabel *text2 = label("text2");
     const QRect longText(text2->mapToGlobal(QPoint(0, 0)), text2->size());
 
     set_root_color({1, 2, 3});
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert({1, 2, 3}));
+    TRY_COMPARE(pickedText(), rgb_wert({1, 2, 3}));
     QCOMPARE(label("text2"), text2);
     QCoreApplication::processEvents();
 
@@ -110,43 +114,46 @@ void ScreenPickTest::shorterTextLeavesNoTrace()
     QVERIFY(from < longText.right());
     const QColor background = m_app->centralWidget()->palette().color(QPalette::Window);
     const Rgb expected{background.red(), background.green(), background.blue()};
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (int x = from; x <= longText.right(); ++x) {
-                for (int y = longText.top(); y <= longText.bottom(); ++y) {
-                    if (rgb_text(screenPixel({x, y})) != rgb_text(expected)) {
-                        return false;
-                    }
+    TRY_VERIFY([&] {
+        for (int x = from; x <= longText.right(); ++x) {
+            for (int y = longText.top(); y <= longText.bottom(); ++y) {
+                if (rgb_text(screenPixel({x, y})) != rgb_text(expected)) {
+                    return false;
                 }
             }
-            return true;
-        }(),
-        2000);
+        }
+        return true;
+    }());
 }
 
 void ScreenPickTest::onlyLowercaseFPicks_data()
 {
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("Shift+F") << QStringList{QStringLiteral("shift+f")};
+    QTest::addColumn<int>("letter"); // the key of the letter among them
+    QTest::newRow("Shift+F") << QStringList{QStringLiteral("shift+f")} << int(Qt::Key_F);
     QTest::newRow("Caps Lock, f") << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("f"),
-                                                 QStringLiteral("Caps_Lock")};
-    QTest::newRow("other letter") << QStringList{QStringLiteral("g")};
+                                                 QStringLiteral("Caps_Lock")}
+                                  << int(Qt::Key_F);
+    QTest::newRow("other letter") << QStringList{QStringLiteral("g")} << int(Qt::Key_G);
 }
 
 void ScreenPickTest::onlyLowercaseFPicks()
 {
     QFETCH(QStringList, keys);
+    QFETCH(int, letter);
     set_root_color({10, 20, 30});
+    KeyPresses letterPresses(m_app->windowHandle(), letter);
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(outside_window.x()),
                      QString::number(outside_window.y())}));
     QVERIFY(xdotool(QStringList{QStringLiteral("key")} + keys));
-    QTest::qWait(500);
+    // Once the letter has arrived, whatever the program does with it has been done.
+    TRY_COMPARE(letterPresses.presses, 1);
     QVERIFY(!label("text1"));
     QVERIFY(!label("text2"));
 
-    // The same spot with a plain f does pick, so the keys above did reach the window.
+    // The same spot with a plain f does pick.
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert({10, 20, 30}));
+    TRY_COMPARE(pickedText(), rgb_wert({10, 20, 30}));
 }
 
 void ScreenPickTest::heldKeyPicksAnew()
@@ -155,37 +162,51 @@ void ScreenPickTest::heldKeyPicksAnew()
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(outside_window.x()),
                      QString::number(outside_window.y()), QStringLiteral("keydown"),
                      QStringLiteral("f")}));
-    QTRY_COMPARE(pickedText(), rgb_wert({40, 40, 40}));
+    TRY_COMPARE(pickedText(), rgb_wert({40, 40, 40}));
     // Still held: the server's auto-repeat presses f again, and each press reads anew.
     set_root_color({50, 60, 70});
-    QTRY_COMPARE(pickedText(), rgb_wert({50, 60, 70}));
+    TRY_COMPARE(pickedText(), rgb_wert({50, 60, 70}));
     QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("f")}));
 }
 
-void ScreenPickTest::picksOwnSwatch()
+void ScreenPickTest::picksWithinItsOwnWindow_data()
 {
-    set_root_color({200, 100, 50});
+    QTest::addColumn<bool>("onSwatch"); // else on a blank spot of the window's background
+    QTest::newRow("the colour-dialog row's swatch") << true;
+    QTest::newRow("the window's background") << false;
+}
+
+void ScreenPickTest::picksWithinItsOwnWindow()
+{
+    QFETCH(bool, onSwatch);
+    // The row shows a colour that neither spot has, so a pick that changes nothing fails.
+    set_root_color({10, 20, 30});
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert({200, 100, 50}));
-    set_root_color({0, 0, 0});
+    TRY_COMPARE(pickedText(), rgb_wert({10, 20, 30}));
 
-    const QPoint onSwatch = label("text1")->mapToGlobal(QPoint(20, 5));
-    QTRY_COMPARE(rgb_text(screenPixel(onSwatch)), rgb_text({200, 100, 50}));
-    QVERIFY(press_f_at(onSwatch));
-    QTest::qWait(300);
-    QCOMPARE(pickedText(), rgb_wert({200, 100, 50}));
-
-    const QPoint onButton = m_app->findChild<QWidget *>("button2")->mapToGlobal(QPoint(1, 1));
-    const Rgb buttonPixel = screenPixel(onButton);
-    QVERIFY(press_f_at(onButton));
-    QTRY_COMPARE(pickedText(), rgb_wert(buttonPixel));
+    QPoint spot;
+    Rgb expected;
+    if (onSwatch) {
+        expected = {200, 100, 50};
+        show_result(m_app.get(), color_dialog_row, QStringLiteral("#c86432"), expected);
+        spot = label(color_dialog_row.swatch_name)->mapToGlobal(QPoint(20, 5));
+    } else {
+        const QColor background = m_app->centralWidget()->palette().color(QPalette::Window);
+        expected = {background.red(), background.green(), background.blue()};
+        spot = m_app->centralWidget()->mapToGlobal(QPoint(450, 370));
+    }
+    QVERIFY(rgb_wert(expected) != pickedText());
+    // Shown on the screen first: the pick reads the screen, not the window's own widgets.
+    TRY_COMPARE(rgb_text(screenPixel(spot)), rgb_text(expected));
+    QVERIFY(press_f_at(spot));
+    TRY_COMPARE(pickedText(), rgb_wert(expected));
 }
 
 void ScreenPickTest::copyingTheTextKeepsTheFKey()
 {
     set_root_color({12, 34, 56});
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert({12, 34, 56}));
+    TRY_COMPARE(pickedText(), rgb_wert({12, 34, 56}));
 
     // Select the whole text with the mouse and copy it, as a user would.
     QLabel *text2 = label("text2");
@@ -196,13 +217,13 @@ void ScreenPickTest::copyingTheTextKeepsTheFKey()
                      QStringLiteral("mousemove"), QString::number(end.x()),
                      QString::number(end.y()), QStringLiteral("mouseup"), QStringLiteral("1"),
                      QStringLiteral("key"), QStringLiteral("ctrl+c")}));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), rgb_wert({12, 34, 56}));
+    TRY_COMPARE(QGuiApplication::clipboard()->text(), rgb_wert({12, 34, 56}));
     QCOMPARE(QApplication::focusWidget(), text2);
 
     // With the text focused, f still picks.
     set_root_color({65, 43, 21});
     QVERIFY(press_f_at(outside_window));
-    QTRY_COMPARE(pickedText(), rgb_wert({65, 43, 21}));
+    TRY_COMPARE(pickedText(), rgb_wert({65, 43, 21}));
 }
 
 void ScreenPickTest::unreadablePixel()

@@ -3,9 +3,9 @@
 // shows that nothing leaks or breaks on the way.
 #include "modal_dialogs.h"
 #include "test_support.h"
+#include "x11_test_support.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QMainWindow>
@@ -43,39 +43,42 @@ void SessionTest::longSession()
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(outside.x()),
                      QString::number(outside.y()), QStringLiteral("key"), QStringLiteral("--delay"),
                      QStringLiteral("0"), QStringLiteral("--repeat"), QStringLiteral("10000"),
-                     QStringLiteral("f")}));
+                     QStringLiteral("f")},
+                    scaled_ms(60000)));
     // One more pick at a new colour comes after all of the burst.
     set_root_color({9, 8, 7});
     QVERIFY(press_f_at(outside));
-    QTRY_COMPARE_WITH_TIMEOUT(text("text2"), QStringLiteral("RGB-Wert: (9, 8, 7)"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(text("text2"), rgb_wert({9, 8, 7}), scaled_ms(60000));
 
     auto *button2 = app->findChild<QPushButton *>(QStringLiteral("button2"));
     for (int i = 0; i < 50; ++i) {
-        when_modal([i](QWidget *modal) {
+        const auto choose = [i](QWidget *modal) {
             auto *dialog = qobject_cast<QColorDialog *>(modal);
+            QVERIFY(dialog);
             dialog->setCurrentColor(QColor(i, 255 - i, 2 * i));
             QTest::keyClick(dialog, i % 5 == 4 ? Qt::Key_Escape : Qt::Key_Return);
-        });
-        button2->click();
+        };
+        QVERIFY(with_modal([button2] { button2->click(); }, choose));
     }
-    QCOMPARE(text("text72"), QStringLiteral("RGB-Wert: (48, 207, 96)"));
+    QCOMPARE(text("text72"), rgb_wert({48, 207, 96}));
 
     const QList<QAction *> info = app->menuBar()->actions().at(1)->menu()->actions();
+    const auto confirm = [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); };
     for (int i = 0; i < 50; ++i) {
-        when_modal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
-        info.at(0)->trigger();
-        when_modal([i](QWidget *modal) {
+        const auto reply = [i](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
             box->button(i % 2 ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        info.at(1)->trigger();
+        };
+        QVERIFY(with_modal([&info] { info.at(0)->trigger(); }, confirm));
+        QVERIFY(with_modal([&info] { info.at(1)->trigger(); }, reply));
     }
     QCOMPARE(m_opened, 25);
-    QCOMPARE(text("text2"), QStringLiteral("RGB-Wert: (9, 8, 7)"));
+    QCOMPARE(text("text2"), rgb_wert({9, 8, 7}));
 
     QAction *exit = app->menuBar()->actions().at(0)->menu()->actions().at(0);
     QTimer::singleShot(0, exit, &QAction::trigger);
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(exec_within_limit(), 0);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 

@@ -3,9 +3,11 @@
 // there and a real f key press on the X server, as a user would do it; at any Windows display
 // scaling, the pixel is the one under the pointer in physical pixels. Runs under
 // serve-x-requests.sh, which does on the X server what the test asks for.
-#include "main_window.h"
+#include "platform/win32_pixel.h"
 #include "result_rows.h"
+#include "test_support.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
@@ -27,11 +29,11 @@ bool x_request(const QString &request)
     return std::fgets(answer, sizeof answer, stdin) && std::strncmp(answer, "done", 4) == 0;
 }
 
-// The screen-pick row's RGB text; empty before the first pick.
-QString pick_text(const QWidget *app)
+// Whether Windows tells that the pointer is at pos, in physical pixels.
+bool pointer_is_at(QPoint pos)
 {
-    const auto *label = app->findChild<QLabel *>(QLatin1String(screen_pick_row.text_name));
-    return label ? label->text() : QString();
+    Win32Point pointer{};
+    return win32_pointer_position(&pointer) && pointer.x == pos.x() && pointer.y == pos.y();
 }
 
 } // namespace
@@ -52,13 +54,10 @@ class WindowsPickTest : public QObject
 
 void WindowsPickTest::initTestCase()
 {
-    m_app.reset(build_app());
     // Top right, clear of every spot that the cases point at.
-    const QRect screen = m_app->screen()->geometry();
-    m_app->move(screen.right() - 520, screen.top() + 10);
-    m_app->show();
-    m_app->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_app = start_app({screen.right() - 520, screen.top() + 10});
+    QVERIFY(m_app);
 }
 
 void WindowsPickTest::cleanupTestCase()
@@ -97,15 +96,18 @@ void WindowsPickTest::picksThePixelUnderThePointer()
 
     QVERIFY(x_request(QStringLiteral("root-color %1 %2 %3").arg(red).arg(green).arg(blue)));
     // The pointer comes from a blank spot of the window, so a stale pointer position would
-    // read the window's background. Wine asks the X server for the pointer only when the last
-    // motion it saw itself is more than 100 ms old; a user's hand is never faster than that.
+    // read the window's background. Wine takes the position from the motion events of its
+    // windows, which it reads from the X server whenever the program looks for messages, and
+    // asks the X server only when the last of these is more than 100 ms old; a user's hand is
+    // never faster than that. So f comes once Windows reports the new position with every
+    // event so far taken in.
     const QPoint blank = m_app->centralWidget()->mapToGlobal(QPoint(400, 200)) * scale;
     QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(blank.x()).arg(blank.y())));
     QVERIFY(x_request(QStringLiteral("pointer %1 %2").arg(pos.x()).arg(pos.y())));
-    QTest::qWait(250);
+    TRY_VERIFY((QCoreApplication::processEvents(), pointer_is_at(pos)));
     QVERIFY(x_request(QStringLiteral("key f")));
 
-    QTRY_COMPARE(pick_text(m_app.get()), text);
+    TRY_COMPARE(label_text(m_app.get(), screen_pick_row.text_name), text);
     const auto *swatch = m_app->findChild<QLabel *>(QLatin1String(screen_pick_row.swatch_name));
     QVERIFY(swatch);
     QCOMPARE(swatch->palette().color(QPalette::Window), QColor(red, green, blue));
