@@ -18,8 +18,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zinobra'
 cd "$drive_c"
 
 echo "== install"
-wine "$setup" /S || true
-wineserver -w
+run_wine "the silent install" wine "$setup" /S
 [ -f "$install_dir/bin/zinobra.exe" ] || fail "no bin/zinobra.exe under Program Files/Zinobra"
 [ -f "$install_dir/LICENSE.txt" ] || fail "no LICENSE.txt"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no Uninstall.exe"
@@ -33,7 +32,7 @@ wine start "$(winepath -w "$shortcut")" >wine.log 2>&1
 window=$(wait_for_window '^Zinobra$')
 xdotool windowfocus --sync "$window" key alt+F4
 wait_until_gone "$window"
-wineserver -w
+wait_for_wine
 
 echo "== Apps"
 wine reg query "$key" >key.txt 2>&1 || fail "no uninstall key $key"
@@ -48,8 +47,7 @@ for value in "DisplayName REG_SZ Zinobra" "DisplayVersion REG_SZ 0.0.1" \
 done
 
 echo "== uninstall"
-wine "$install_dir/Uninstall.exe" /S || true
-wineserver -w
+run_wine "the silent uninstall" wine "$install_dir/Uninstall.exe" /S
 while IFS= read -r path; do
     [ ! -e "$path" ] || echo "$path"
 done <installed.txt >left.txt
