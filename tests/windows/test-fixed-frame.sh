@@ -69,7 +69,7 @@ alt_drag() {
 resize_request() {
     xdotool windowsize "$window" 800 600
 }
-tries="resize_request alt_drag double_click_title"
+tries="double_click_title alt_drag resize_request"
 # settle: moves the window a little and waits until the window manager has moved it, which it
 # does only after everything sent to it before (a try of the user's included).
 round=0
@@ -90,13 +90,17 @@ describe() {
     esac
 }
 
-# The control: each try changes a resizable window (the double click, last, maximizes it).
+# The control: each try changes a resizable window. The double click maximizes it, and a
+# second one gives it its size back for the next tries.
 changed_by() {
     if [ "$1" = double_click_title ]; then
         maximized
     else
         [ "$(size)" != "$before" ]
     fi
+}
+restored() {
+    ! maximized && [ "$(size)" = "$before" ]
 }
 gone() {
     ! xdotool search --onlyvisible --class '^notepad\.exe$' >/dev/null
@@ -113,6 +117,11 @@ for try in $tries; do
     else
         echo "FAIL: the window manager ignores $(describe "$try") even on a resizable window"
         fail=1
+    fi
+    if [ "$try" = double_click_title ]; then
+        double_click_title
+        wait_until "Notepad to get its size back" restored ||
+            { echo "FAIL: a second double click does not restore Notepad"; exit 1; }
     fi
 done
 kill $notepad
