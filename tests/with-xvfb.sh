@@ -31,7 +31,8 @@ trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$server_dir"' EXIT
 announced() {
     [ "$(wc -l <"$server_dir/display")" -ge 1 ]
 }
-wait_until "Xvfb to take clients" --alive $xvfb announced || { cat "$server_dir/log" >&2; exit 1; }
+wait_until "Xvfb to take clients" --alive $xvfb announced ||
+    { cat "$server_dir/log" >&2; exit 1; }
 read -r display <"$server_dir/display"
 
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
