@@ -7,13 +7,14 @@ source=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The checkout's files, tracked and new, without its build folders.
+# The checkout as it is, without its history and its build folders (any with a CMake cache).
 checkout="$work/zinobra"
 mkdir "$checkout"
-git -C "$source" ls-files --cached --others --exclude-standard | while IFS= read -r file; do
-    [ ! -e "$source/$file" ] || printf '%s\n' "$file"
-done >"$work/files"
-tar -C "$source" -cf - -T "$work/files" | tar -C "$checkout" -xf -
+for entry in "$source"/* "$source"/.[!.]*; do
+    case ${entry##*/} in .git | .cache | '*' | '.[!.]*') continue ;; esac
+    [ ! -f "$entry/CMakeCache.txt" ] || continue
+    cp -R "$entry" "$checkout/"
+done
 cd "$checkout"
 
 ./scripts/run.sh --no-start >"$work/run.log" 2>&1 || { cat "$work/run.log"; exit 1; }
