@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what the build needs, builds Zinobra and starts it.
+# Installs what the build needs, builds Zinobra and starts it; with --no-start it only builds.
+# The build holds what the README's install and package steps take from it.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -7,4 +8,4 @@ cd "$(dirname "$0")/.."
 install_packages $build_packages
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target zinobra
-exec build/bin/zinobra
+[ "${1:-}" = "--no-start" ] || exec build/bin/zinobra

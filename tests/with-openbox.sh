@@ -3,6 +3,7 @@
 # window manager would, with openbox's stock settings rather than the user's.
 # Usage: with-openbox.sh -- command [args ...]
 set -eu
+. "$(dirname "$0")/wait.sh"
 [ "${1:-}" = "--" ] && shift
 
 config=$(mktemp -d)
@@ -11,16 +12,11 @@ XDG_CONFIG_HOME=$config openbox --sm-disable --config-file /etc/xdg/openbox/rc.x
 openbox=$!
 trap 'kill $openbox 2>/dev/null; wait $openbox 2>/dev/null; rm -rf "$config"' EXIT
 # The window manager is ready once it has announced itself on the root window.
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    tries=$((tries + 1))
-    if [ $tries -gt 300 ] || ! kill -0 $openbox 2>/dev/null; then
-        echo "with-openbox.sh: openbox did not start" >&2
-        cat "$config/log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+announced() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_until "openbox to manage the windows" --alive $openbox announced ||
+    { cat "$config/log" >&2; exit 1; }
 
 status=0
 "$@" || status=$?

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Runs a command on a private D-Bus session bus of its own, whose only services are the ones the
 # command starts: no service files of the machine, so nothing installed is ever activated.
-# Usage: with-session-bus.sh [--services DIR] command [args ...]
+# Usage: with-session-bus.sh [--services DIR] -- command [args ...]
 # --services: the bus starts the services whose .service files lie in DIR when first called.
 set -eu
+. "$(dirname "$0")/wait.sh"
 bus_dir=$(mktemp -d)
+trap 'rm -rf "$bus_dir"' EXIT
 config="$(cd "$(dirname "$0")" && pwd)/session-bus.conf"
 if [ "${1:-}" = "--services" ]; then
     cat >"$bus_dir/with-services.conf" <<CONFIG
@@ -18,12 +20,18 @@ CONFIG
     config="$bus_dir/with-services.conf"
     shift 2
 fi
-mkfifo "$bus_dir/address"
+[ "${1:-}" = "--" ] && shift
+
+# The bus writes its address, on a line of its own, once it takes clients.
 dbus-daemon --config-file="$config" --nofork --nopidfile \
     --address="unix:dir=$bus_dir" --print-address=3 3>"$bus_dir/address" &
 bus=$!
 trap 'kill $bus 2>/dev/null; wait $bus 2>/dev/null; rm -rf "$bus_dir"' EXIT
-read -r address <"$bus_dir/address" || exit 1
+announced() {
+    [ "$(wc -l <"$bus_dir/address")" -ge 1 ]
+}
+wait_until "the session bus to take clients" --alive $bus announced
+read -r address <"$bus_dir/address"
 
 export DBUS_SESSION_BUS_ADDRESS="$address"
 status=0

@@ -3,10 +3,11 @@
 # that draws into memory, with no screen and no input devices (wtype types through its
 # virtual-keyboard protocol). Usage: with-sway.sh [--xwayland] -- command [args ...]
 # The command gets WAYLAND_DISPLAY as the socket's absolute path, SWAYSOCK (sway's own for
-# swaymsg) and QT_QPA_PLATFORM=wayland; with --xwayland it gets sway's XWayland server in
-# DISPLAY and QT_QPA_PLATFORM=xcb instead.
+# swaymsg) and QT_QPA_PLATFORM=wayland (drawing into shared memory, see below); with --xwayland
+# it gets sway's XWayland server in DISPLAY and QT_QPA_PLATFORM=xcb instead.
 # wlroots compositors refuse to run as root, so as root sway runs as nobody.
 set -eu
+. "$(dirname "$0")/wait.sh"
 xwayland=disable
 if [ "${1:-}" = "--xwayland" ]; then
     xwayland=enable
@@ -35,13 +36,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK HOME="$runtime" XDG_RUNTIME_DIR="$
     $as_sway_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
 sway=$!
 trap 'kill $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
-while [ ! -e "$runtime/ready" ]; do
-    if ! kill -0 $sway 2>/dev/null; then
-        cat "$runtime/log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+wait_until "sway to start" --alive $sway test -e "$runtime/ready" ||
+    { cat "$runtime/log" >&2; exit 1; }
 read -r wayland_display display <"$runtime/ready"
 
 export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runtime"
@@ -54,10 +50,10 @@ keyboard=$!
 trap 'kill $keyboard $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
 for socket in "$runtime"/sway-ipc.*.sock; do :; done
 export SWAYSOCK="$socket"
-until swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'; do
-    kill -0 $keyboard 2>/dev/null || exit 1
-    sleep 0.05
-done
+has_keyboard() {
+    swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'
+}
+wait_until "the seat's keyboard" --alive $keyboard has_keyboard
 if [ "$xwayland" = enable ]; then
     export DISPLAY="$display" QT_QPA_PLATFORM=xcb
     # Started now, so it finds the keyboard; as root, it lets root's clients in.
@@ -69,7 +65,11 @@ if [ "$xwayland" = enable ]; then
     fi
 else
     unset DISPLAY
-    export QT_QPA_PLATFORM=wayland
+    # Qt's Wayland plugin then puts every window into shared memory (wl_shm), its documented
+    # fall-back when it loads no client-buffer integration, and loads no EGL: Zinobra's raster
+    # window needs none, and which graphics driver a machine has must not decide a test (Mesa's
+    # EGL driver leaks at start-up). Qt warns once that it found no integration of that name.
+    export QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 fi
 status=0
 "$@" || status=$?

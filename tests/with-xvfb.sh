@@ -1,25 +1,42 @@
 #!/bin/sh
 # Runs a command on a private Xvfb server of its own, so tests never touch the user's desktop
-# and can run side by side. Usage: with-xvfb.sh [Xvfb options ...] -- command [args ...]
+# and can run side by side. The command gets the server in DISPLAY and QT_QPA_PLATFORM=xcb.
+# Usage: with-xvfb.sh [--screen-file] [Xvfb options ...] -- command [args ...]
+# --screen-file: the command finds the screen's pixels, in XWD format, in the file
+# $ZINOBRA_SCREEN (Xvfb's -fbdir).
 set -eu
+. "$(dirname "$0")/wait.sh"
+server_dir=$(mktemp -d)
+trap 'rm -rf "$server_dir"' EXIT
 xvfb_args=""
+if [ "${1:-}" = "--screen-file" ]; then
+    xvfb_args="-fbdir $server_dir"
+    export ZINOBRA_SCREEN="$server_dir/Xvfb_screen0"
+    shift
+fi
+screen=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
-    xvfb_args="$xvfb_args $1"
+    screen="$screen $1"
     shift
 done
 [ $# -gt 0 ] && shift
-[ -n "$xvfb_args" ] || xvfb_args="-screen 0 1280x1024x24"
+[ -n "$screen" ] || screen="-screen 0 1280x1024x24"
 
-fifo_dir=$(mktemp -d)
-mkfifo "$fifo_dir/display"
+# Xvfb writes its display's number, on a line of its own, once it takes clients.
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -nolisten tcp -noreset $xvfb_args 3>"$fifo_dir/display" 2>"$fifo_dir/log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset $xvfb_args $screen 3>"$server_dir/display" \
+    2>"$server_dir/log" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$fifo_dir"' EXIT
-read -r display <"$fifo_dir/display" || { cat "$fifo_dir/log" >&2; exit 1; }
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$server_dir"' EXIT
+announced() {
+    [ "$(wc -l <"$server_dir/display")" -ge 1 ]
+}
+wait_until "Xvfb to take clients" --alive $xvfb announced ||
+    { cat "$server_dir/log" >&2; exit 1; }
+read -r display <"$server_dir/display"
 
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+unset WAYLAND_DISPLAY
 status=0
 "$@" || status=$?
 exit $status

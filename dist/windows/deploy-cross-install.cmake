@@ -32,8 +32,9 @@ set(queue "${executable}" ${modules})
 set(dlls "")
 while(queue)
     list(POP_FRONT queue file)
-    execute_process(COMMAND "${objdump}" -p "${file}" OUTPUT_VARIABLE headers
-        COMMAND_ERROR_IS_FATAL ANY)
+    # objdump's own words, whatever language the builder's environment asks for.
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C LANGUAGE= "${objdump}" -p "${file}"
+        OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
     foreach(import IN LISTS imports)
         string(REGEX REPLACE "^DLL Name: " "" name "${import}")

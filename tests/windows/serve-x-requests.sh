@@ -7,6 +7,7 @@
 #   x-request: key NAME                     presses and releases a key (a letter or a digit)
 # Usage: serve-x-requests.sh command [args ...]
 set -euf
+. "$(dirname "$0")/../x-actions.sh"
 pipes=$(mktemp -d)
 trap 'rm -rf "$pipes"' EXIT
 mkfifo "$pipes/requests" "$pipes/answers"
@@ -14,29 +15,17 @@ mkfifo "$pipes/requests" "$pipes/answers"
 program=$!
 exec 3>"$pipes/answers" 4<"$pipes/requests"
 
-number() {
-    case $1 in '' | *[!0-9]*) return 1 ;; esac
-}
-
 # Only these requests, with plain numbers and key names: nothing the program writes is run.
 carry_out() {
     # shellcheck disable=SC2086
     set -- $1
-    case $1 in
-    root-color)
-        [ $# -eq 4 ] && number "$2" && number "$3" && number "$4" &&
-            [ "$2" -le 255 ] && [ "$3" -le 255 ] && [ "$4" -le 255 ] || return 1
-        xsetroot -solid "$(printf '#%02x%02x%02x' "$2" "$3" "$4")"
-        ;;
-    pointer)
-        [ $# -eq 3 ] && number "$2" && number "$3" || return 1
-        xdotool mousemove "$2" "$3"
-        ;;
-    key)
-        [ $# -eq 2 ] || return 1
-        case $2 in [a-zA-Z0-9]) ;; *) return 1 ;; esac
-        xdotool key "$2"
-        ;;
+    [ $# -gt 0 ] || return 1
+    request=$1
+    shift
+    case $request in
+    root-color) fill_root "$@" ;;
+    pointer) move_pointer "$@" ;;
+    key) press_key "$@" ;;
     *) return 1 ;;
     esac
 }

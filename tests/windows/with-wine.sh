@@ -4,6 +4,7 @@
 # --log-pixels sets Windows' display scaling (96 is 100 %, 144 is 150 %).
 # --dll-dir adds a folder in which Windows programs find their DLLs (Qt, the MinGW runtime).
 set -eu
+. "$(dirname "$0")/../wait.sh"
 log_pixels=""
 winepath=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
@@ -24,12 +25,12 @@ export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 # Windows programs, only the WINE-prefixed ones, without the prefix.
 export WINEQT_FORCE_STDERR_LOGGING=1
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-wineboot --init >/dev/null 2>&1
+within "Wine to make its prefix" --quiet wineboot --init
 if [ -n "$log_pixels" ]; then
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$log_pixels" /f \
-        >/dev/null 2>&1
+    within "Wine's registry" --quiet \
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$log_pixels" /f
 fi
-wineserver -w
+within "Wine to finish setting up the prefix" wineserver -w
 
 status=0
 "$@" || status=$?

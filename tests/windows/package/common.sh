@@ -1,6 +1,10 @@
-# Sourced by the package tests, which run under with-screen.sh: they drive Zinobra under Wine
-# through the X server only, as a user would with mouse and keyboard, and judge it by what the
-# screen shows, the files it leaves and its exit status.
+# shellcheck shell=sh
+# Sourced by the package tests, which run on a private Xvfb server whose screen they can read
+# (with-xvfb.sh --screen-file) in a fresh Wine prefix (with-wine.sh): they drive Zinobra under
+# Wine through the X server only, as a user would with mouse and keyboard, and judge it by what
+# the screen shows, the files it leaves and its exit status.
+. "$(dirname "$0")/../../wait.sh"
+. "$(dirname "$0")/../../x-actions.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -49,33 +53,49 @@ german_locale() {
     echo "LOCPATH=$WINEPREFIX/locale LC_ALL=de_DE.UTF-8"
 }
 
+# shown_window PATTERN: sets window to the visible X window whose title matches PATTERN.
+shown_window() {
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ]
+}
+
 # wait_for_window PATTERN: prints the visible X window whose title matches PATTERN (a regular
-# expression, matched without case); fails when none shows up within a minute.
+# expression, matched without case); fails when none shows up in time.
 wait_for_window() {
-    tries=0
-    while :; do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [ -z "$window" ] || break
-        tries=$((tries + 1))
-        [ "$tries" -lt 240 ] || fail "no window titled like \"$1\""
-        sleep 0.25
-    done
+    wait_until "a window titled like \"$1\"" shown_window "$1" ||
+        fail "no window titled like \"$1\""
     echo "$window"
 }
 
+# ended PID: succeeds once the process has ended.
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
 # wait_for_exit PID: waits for the Wine process and sets exit_status; fails when it is still
-# running after a minute. (Not in a subshell: only the parent shell can reap its child.)
+# running in time. (Not in a subshell: only the parent shell can reap its child.)
 wait_for_exit() {
-    tries=0
-    while kill -0 "$1" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 240 ] || fail "process $1 did not end"
-        sleep 0.25
-    done
+    wait_until "process $1 to end" ended "$1" || fail "process $1 did not end"
     # shellcheck disable=SC2034 # for the caller
     exit_status=0
     # shellcheck disable=SC2034
     wait "$1" || exit_status=$?
+}
+
+# wait_for_wine: waits for every process of the Wine prefix to end.
+wait_for_wine() {
+    within "Wine's processes to end" wineserver -w || fail "Wine's processes did not end"
+}
+
+# run_wine WHAT COMMAND...: runs a Wine program to its end, then waits for all it started in the
+# prefix. Its exit status is not judged (the callers judge by what it leaves), only its time.
+run_wine() {
+    run_what=$1
+    shift
+    run_status=0
+    within "$run_what" "$@" || run_status=$?
+    [ "$run_status" -ne 124 ] || fail "$run_what did not end"
+    wait_for_wine
 }
 
 # window_geometry WINDOW: sets X, Y, WIDTH and HEIGHT, in the X server's pixels.
@@ -97,11 +117,12 @@ count_colour() {
     if [ "$(screen_field 44)" -ne 32 ] || [ "$(screen_field 28)" -ne 0 ]; then
         fail "the screen is not 32 bits per pixel, least significant byte first"
     fi
+    rgb=$(rgb_of "$2") || fail "not a colour: $2"
     od -An -v -tu1 -w4 -j $((header_size + colours * 12 + Y * bytes_per_line)) \
         -N $((HEIGHT * bytes_per_line)) "$ZINOBRA_SCREEN" |
         awk -v left="$X" -v right=$((X + WIDTH)) -v per_line=$((bytes_per_line / 4)) \
-            -v red=$((0x$(echo "$2" | cut -c1-2))) -v green=$((0x$(echo "$2" | cut -c3-4))) \
-            -v blue=$((0x$(echo "$2" | cut -c5-6))) '
+            -v rgb="$rgb" '
+            BEGIN { split(rgb, colour, " "); red = colour[1]; green = colour[2]; blue = colour[3] }
             { x = (NR - 1) % per_line }
             x >= left && x < right && $1 == blue && $2 == green && $3 == red { n++ }
             END { print n + 0 }'
@@ -111,7 +132,8 @@ count_colour() {
 # window and the window focused, f shows exactly that colour in the window (in the screen-pick
 # row's swatch).
 check_pick() {
-    xsetroot -solid "#$2"
+    # shellcheck disable=SC2046 # three numbers
+    fill_root $(rgb_of "$2") || fail "not a colour: $2"
     window_geometry "$1"
     pointer_x=1270
     pointer_y=1015
@@ -120,25 +142,26 @@ check_pick() {
         fail "the window lies under the pointer's spot"
     fi
     [ "$(count_colour "$1" "$2")" -eq 0 ] || fail "#$2 is in the window before the pick"
-    xdotool mousemove "$pointer_x" "$pointer_y"
+    move_pointer "$pointer_x" "$pointer_y"
     xdotool windowfocus --sync "$1"
     xdotool key f
-    tries=0
-    until [ "$(count_colour "$1" "$2")" -ge 500 ]; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 120 ] || fail "f did not show #$2 in the window"
-        sleep 0.25
-    done
+    wait_until "f to show #$2 in the window" shows_colour "$1" "$2" ||
+        fail "f did not show #$2 in the window"
 }
 
-# wait_until_gone WINDOW: fails when the window is still shown after a minute.
+# shows_colour WINDOW RRGGBB: the window shows that colour, in a swatch's area at least.
+shows_colour() {
+    [ "$(count_colour "$1" "$2")" -ge 500 ]
+}
+
+# gone WINDOW: succeeds once the window is no longer shown.
+gone() {
+    ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"
+}
+
+# wait_until_gone WINDOW: fails when the window is still shown in time.
 wait_until_gone() {
-    tries=0
-    while xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 240 ] || fail "window $1 is still there"
-        sleep 0.25
-    done
+    wait_until "window $1 to close" gone "$1" || fail "window $1 is still there"
 }
 
 # check_menu_exit WINDOW: clicks "Datei", then "Exit", the menu's only entry. "Datei" lies at
@@ -146,15 +169,15 @@ wait_until_gone() {
 check_menu_exit() {
     window_geometry "$1"
     xdotool mousemove --window "$1" $((WIDTH * 20 / 500)) $((WIDTH * 10 / 500)) click 1
-    tries=0
-    # The menu is a window of its own, titled like the program (xdotool ignores case).
-    until menu=$(xdotool search --onlyvisible --name '^zinobra$' | grep -vx "$1"); do
-        tries=$((tries + 1))
-        [ "$tries" -lt 120 ] || fail "Datei opened no menu"
-        sleep 0.25
-    done
+    wait_until "the menu Datei" menu_beside "$1" || fail "Datei opened no menu"
     window_geometry "$menu"
     xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+}
+
+# menu_beside WINDOW: sets menu to the window's open menu, a window of its own, titled like the
+# program (xdotool ignores case).
+menu_beside() {
+    menu=$(xdotool search --onlyvisible --name '^zinobra$' | grep -vx "$1")
 }
 
 # choose_colour WINDOW KEY...: opens the colour dialog with the button "Farbauswahl" (which has

@@ -18,8 +18,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zinobra'
 cd "$drive_c"
 
 echo "== install"
-wine "$setup" /S || true
-wineserver -w
+run_wine "the silent install" wine "$setup" /S
 # The ZIP's layout, and the uninstaller.
 check_layout "$install_dir" Uninstall.exe
 find "$install_dir" | sort >installed.txt
@@ -32,7 +31,7 @@ wine start "$(winepath -w "$shortcut")" >wine.log 2>&1
 window=$(wait_for_window '^Zinobra$')
 xdotool windowfocus --sync "$window" key alt+F4
 wait_until_gone "$window"
-wineserver -w
+wait_for_wine
 
 echo "== Apps"
 wine reg query "$key" >key.txt 2>&1 || fail "no uninstall key $key"
@@ -47,8 +46,7 @@ for value in "DisplayName REG_SZ Zinobra" "DisplayVersion REG_SZ 0.0.1" \
 done
 
 echo "== uninstall"
-wine "$install_dir/Uninstall.exe" /S || true
-wineserver -w
+run_wine "the silent uninstall" wine "$install_dir/Uninstall.exe" /S
 while IFS= read -r path; do
     [ ! -e "$path" ] || echo "$path"
 done <installed.txt >left.txt

@@ -1,0 +1,32 @@
+#!/bin/sh
+# The README's steps in a fresh copy of the checkout, as written: the run command's build (all
+# of the run command but the start), then the install into a prefix and the Debian package,
+# both from that build. Usage: test-after-run.sh SOURCE_DIR
+set -eu
+source=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The checkout as it is, without its history and its build folders (any with a CMake cache).
+checkout="$work/zinobra"
+mkdir "$checkout"
+for entry in "$source"/* "$source"/.[!.]*; do
+    case ${entry##*/} in .git | .cache | '*' | '.[!.]*') continue ;; esac
+    [ ! -f "$entry/CMakeCache.txt" ] || continue
+    cp -R "$entry" "$checkout/"
+done
+cd "$checkout"
+
+./scripts/run.sh --no-start >"$work/run.log" 2>&1 || { cat "$work/run.log"; exit 1; }
+cmake --install build --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; echo "FAIL: the install after the run command"; exit 1; }
+for file in bin/zinobra share/man/man1/zinobra.1.gz share/doc/zinobra/changelog.gz; do
+    [ -s "$work/prefix/$file" ] || { echo "FAIL: the install lacks $file"; exit 1; }
+done
+echo "ok: installed after the run command"
+(cd build && cpack -G DEB) >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; echo "FAIL: the package after the run command"; exit 1; }
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/CPackConfig.cmake)
+[ -f "build/zinobra_${version}_amd64.deb" ] ||
+    { echo "FAIL: no build/zinobra_${version}_amd64.deb"; exit 1; }
+echo "ok: packaged after the run command"

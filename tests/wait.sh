@@ -1,0 +1,71 @@
+# shellcheck shell=sh
+# Sourced by the shell rigs and checks: every wait of theirs has the same time budget, so a wait
+# that fails ends within tens of seconds, saying what it waited for, long before CTest's limit.
+# The budget is 20 seconds, doubled on a machine with fewer than four processors; ZINOBRA_TIME_SCALE
+# (a whole number) multiplies it instead, for a machine slower still (an emulator, valgrind).
+
+# wait_budget: prints the budget in seconds.
+wait_budget() {
+    wait_scale=${ZINOBRA_TIME_SCALE:-}
+    if [ -z "$wait_scale" ]; then
+        wait_scale=1
+        [ "$(nproc)" -ge 4 ] || wait_scale=2
+    fi
+    case $wait_scale in
+    '' | *[!0-9]* | 0)
+        echo "ZINOBRA_TIME_SCALE must be a whole number from 1, not $wait_scale" >&2
+        return 1
+        ;;
+    esac
+    echo $((20 * wait_scale))
+}
+
+# wait_until WHAT [--alive PID] COMMAND [ARGS ...]: runs COMMAND every tenth of a second until it
+# succeeds. Fails, naming WHAT, when the budget is spent or, with --alive, as soon as process PID
+# has ended (what it was to bring about cannot come any more).
+wait_until() {
+    wait_what=$1
+    shift
+    wait_alive=""
+    if [ "$1" = "--alive" ]; then
+        wait_alive=$2
+        shift 2
+    fi
+    wait_seconds=$(wait_budget) || return 1
+    wait_deadline=$(($(date +%s) + wait_seconds))
+    until "$@"; do
+        if [ -n "$wait_alive" ] && ! kill -0 "$wait_alive" 2>/dev/null; then
+            echo "waiting for $wait_what: process $wait_alive ended first" >&2
+            return 1
+        fi
+        if [ "$(date +%s)" -ge "$wait_deadline" ]; then
+            echo "waited $wait_seconds s for $wait_what, in vain" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# within WHAT [--quiet] COMMAND [ARGS ...]: runs a command that blocks until it is done (a
+# program, not a shell function), ending it when it takes longer than the budget; fails then,
+# naming WHAT. --quiet discards what the command writes.
+within() {
+    within_what=$1
+    shift
+    within_quiet=""
+    if [ "$1" = "--quiet" ]; then
+        within_quiet=yes
+        shift
+    fi
+    within_seconds=$(wait_budget) || return 1
+    within_status=0
+    if [ -n "$within_quiet" ]; then
+        timeout "$within_seconds" "$@" >/dev/null 2>&1 || within_status=$?
+    else
+        timeout "$within_seconds" "$@" || within_status=$?
+    fi
+    if [ "$within_status" -eq 124 ]; then
+        echo "waited $within_seconds s for $within_what, in vain" >&2
+    fi
+    return "$within_status"
+}
