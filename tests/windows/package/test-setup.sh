@@ -2,7 +2,8 @@
 # The installer as an administrator uses it: a silent install for all users, the program started
 # from its Start-menu entry, the entry under "Apps", and a silent uninstall that leaves none of
 # the installed files. Judged by the files and keys left, not by Wine's exit status.
-# Usage, on a screen file Xvfb in a fresh Wine prefix (see common.sh): test-setup.sh SETUP EXECUTABLE
+# Usage, on a private Xvfb in a fresh Wine prefix (see common.sh):
+#   test-setup.sh SETUP EXECUTABLE
 #   SETUP must be newer than EXECUTABLE, the build's zinobra.exe.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A Windows user's first steps with the ZIP: unpack it into a folder whose path holds blanks and
 # umlauts, start zinobra.exe from another working folder, and use it.
-# Usage, on a screen file Xvfb in a fresh Wine prefix (see common.sh): test-zip.sh ZIP EXECUTABLE STEP...
+# Usage, on a private Xvfb in a fresh Wine prefix (see common.sh):
+#   test-zip.sh ZIP EXECUTABLE STEP...
 #   ZIP          the package; it must be newer than EXECUTABLE, the build's zinobra.exe
 #   pick         window and icon, f picks the exact pixel, Datei > Exit ends it with status 0
 #   close        a close request (Alt+F4) ends it with status 0
