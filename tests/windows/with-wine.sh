@@ -24,6 +24,11 @@ export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 # for standard error and output instead. Wine hands no QT_ variable of the Linux side on to
 # Windows programs, only the WINE-prefixed ones, without the prefix.
 export WINEQT_FORCE_STDERR_LOGGING=1
+# Wine takes Windows' language and its code page for Unix file names from the Unix locale: a
+# UTF-8 one that every Debian has, so that paths with umlauts work whatever locale the tests run
+# in (plain C, or one that is not generated). A test that wants a German Windows sets its own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 within "Wine to make its prefix" --quiet wineboot --init
 if [ -n "$log_pixels" ]; then
