@@ -59,20 +59,14 @@ seen() {
     done
     true
 }
-# expect NAME NAME=VALUE...: each of these is in what the command saw.
+# expect NAME KIND LINE...: each line is in what the probe wrote for NAME: of KIND env, the
+# variables it saw; of KIND checks, the checks of its servers that held.
 expect() {
     name=$1
-    shift
-    for assignment in "$@"; do
-        grep -qxF "$assignment" "$work/$name.env" || fail "$name: no $assignment"
-    done
-}
-# expect_checks NAME CHECK...: each of these checks of the probe's held.
-expect_checks() {
-    name=$1
-    shift
-    for check in "$@"; do
-        grep -qxF "$check" "$work/$name.checks" || fail "$name: not $check"
+    kind=$2
+    shift 2
+    for line in "$@"; do
+        grep -qxF "$line" "$work/$name.$kind" || fail "$name: not in its $kind: $line"
     done
 }
 # run_chain NAME RIG...: runs the probe at the end of the rigs, which end with their --.
@@ -88,26 +82,26 @@ run_chain() {
 # What the tests set on purpose reaches them, even where the desktop sets it too.
 run_chain offscreen "$tests/with-clean-env.sh" QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 \
     LC_ALL=C.UTF-8 --
-expect offscreen QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 LC_ALL=C.UTF-8
-expect_checks offscreen "home: private" "runtime folder: private"
+expect offscreen env QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 LC_ALL=C.UTF-8
+expect offscreen checks "home: private" "runtime folder: private"
 grep -q '^DBUS_SESSION_BUS_ADDRESS=\|^DISPLAY=\|^WAYLAND_DISPLAY=' "$work/offscreen.env" &&
     fail "offscreen: a bus or a display without asking for one"
 
 run_chain xvfb "$tests/with-clean-env.sh" -- "$tests/with-xvfb.sh" -- \
     "$tests/with-session-bus.sh" --
-expect xvfb QT_QPA_PLATFORM=xcb
-expect_checks xvfb "home: private" "display: reachable" "bus: reachable"
+expect xvfb env QT_QPA_PLATFORM=xcb
+expect xvfb checks "home: private" "display: reachable" "bus: reachable"
 grep -q '^WAYLAND_DISPLAY=' "$work/xvfb.env" && fail "xvfb: a Wayland display on X11"
 
 run_chain wayland "$tests/with-clean-env.sh" -- "$tests/with-sway.sh" -- \
     "$tests/with-session-bus.sh" --
-expect wayland QT_QPA_PLATFORM=wayland
-expect_checks wayland "home: private" "compositor: reachable" "bus: reachable"
+expect wayland env QT_QPA_PLATFORM=wayland
+expect wayland checks "home: private" "compositor: reachable" "bus: reachable"
 grep -q '^DISPLAY=' "$work/wayland.env" && fail "wayland: an X display on Wayland"
 
 run_chain xwayland "$tests/with-clean-env.sh" -- "$tests/with-sway.sh" --xwayland --
-expect xwayland QT_QPA_PLATFORM=xcb
-expect_checks xwayland "display: reachable"
+expect xwayland env QT_QPA_PLATFORM=xcb
+expect xwayland checks "display: reachable"
 
 # Every test of the build starts with the rig (CTest's own list of the commands, read by CMake).
 cat >"$work/commands.cmake" <<'CHECK'

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -72,6 +73,25 @@ QString label_text(const QWidget *app, const char *name)
 QString rgb_wert(Rgb color)
 {
     return QStringLiteral("RGB-Wert: (%1, %2, %3)").arg(color.red).arg(color.green).arg(color.blue);
+}
+
+std::optional<QByteArray> run_tool(const QString &program, const QStringList &arguments,
+                                   int limitMs)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(program, arguments);
+    if (!QTest::qWaitFor([&tool] { return tool.state() == QProcess::NotRunning; },
+                         limitMs > 0 ? limitMs : wait_limit_ms())) {
+        tool.kill();
+        tool.waitForFinished();
+        return std::nullopt;
+    }
+    if (tool.error() == QProcess::FailedToStart || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return tool.readAllStandardOutput();
 }
 
 int exec_within_limit()

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QMainWindow;
 class QWidget;
@@ -37,6 +39,12 @@ QString label_text(const QWidget *app, const char *name);
 // What a result row's RGB text reads for the colour: "RGB-Wert: (r, g, b)", written out here
 // rather than by the program's own formatting.
 QString rgb_wert(Rgb color);
+
+// Runs a tool to its end, the event loop going on meanwhile (a Wayland client answers the
+// compositor while wtype types), within limitMs (the wait limit unless given; after it the tool
+// is ended). Its standard output; none when it failed, could not start or took longer.
+std::optional<QByteArray> run_tool(const QString &program, const QStringList &arguments,
+                                   int limitMs = 0);
 
 // Runs the application's event loop as QApplication::exec() does, but ends it with
 // timed_out_exit_code when nothing else has within the wait limit.

@@ -36,17 +36,7 @@ bool registered(const QString &service)
 // the client itself repeats a held key.
 bool wtype(const QStringList &keys)
 {
-    QProcess wtype;
-    wtype.start(QStringLiteral("wtype"), keys);
-    const bool typed = wtype.waitForStarted(wait_limit_ms()) &&
-                       QTest::qWaitFor([&wtype] { return wtype.state() == QProcess::NotRunning; },
-                                       scaled_ms(20000)) &&
-                       wtype.exitStatus() == QProcess::NormalExit && wtype.exitCode() == 0;
-    if (wtype.state() != QProcess::NotRunning) {
-        wtype.kill();
-        wtype.waitForFinished();
-    }
-    return typed;
+    return run_tool(QStringLiteral("wtype"), keys, scaled_ms(20000)).has_value();
 }
 
 } // namespace

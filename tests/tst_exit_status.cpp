@@ -44,18 +44,14 @@ void send_delete_window(xcb_window_t window)
 // The process's mapped windows that xdotool's search finds, with more of its options if given.
 QStringList shown_windows(qint64 pid, const QStringList &more = {})
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
+    // xdotool's search fails when it finds none.
+    const std::optional<QByteArray> found =
+        run_tool(QStringLiteral("xdotool"),
                  QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                              QStringLiteral("--pid"), QString::number(pid)} +
                      more);
-    if (!search.waitForFinished(wait_limit_ms())) {
-        search.kill();
-        search.waitForFinished();
-        return {};
-    }
-    return QString::fromLatin1(search.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return found ? QString::fromLatin1(*found).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                 : QStringList();
 }
 
 } // namespace
@@ -107,7 +103,8 @@ void ExitStatusTest::endsWithStatusZero()
     } else {
         send_delete_window(window);
     }
-    QVERIFY(zinobra.waitForFinished(wait_limit_ms()));
+    // It may have ended already while the event loop ran during xdotool's last call.
+    TRY_COMPARE(zinobra.state(), QProcess::NotRunning);
     QCOMPARE(zinobra.exitStatus(), QProcess::NormalExit);
     QCOMPARE(zinobra.exitCode(), 0);
 }

@@ -8,10 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -19,19 +17,6 @@
 
 namespace
 {
-
-// Runs the command and returns its standard output; none when it failed.
-std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
-}
 
 // The node of this process's window in the compositor's tree, searched from node down.
 QJsonObject window_node(const QJsonObject &node)
@@ -56,8 +41,8 @@ QJsonObject window_node(const QJsonObject &node)
 QJsonObject compositor_window()
 {
     const std::optional<QByteArray> tree =
-        run(QStringLiteral("swaymsg"),
-            {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+        run_tool(QStringLiteral("swaymsg"),
+                 {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
     return tree ? window_node(QJsonDocument::fromJson(*tree).object()) : QJsonObject();
 }
 
@@ -67,23 +52,6 @@ QSize size_of(const QJsonObject &window, const char *rectangle)
     return {rect.value(QLatin1String("width")).toInt(-1),
             rect.value(QLatin1String("height")).toInt(-1)};
 }
-
-// Counts the window's presses of g, a key that Zinobra leaves alone.
-class KeyCounter : public QObject
-{
-  public:
-    int presses = 0;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_G) {
-            ++presses;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
@@ -122,15 +90,14 @@ void WaylandWindowTest::resizeByTheCompositorChangesNothing()
     QTRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
 
     const QString criteria = QStringLiteral("[pid=%1] ").arg(QCoreApplication::applicationPid());
-    QVERIFY(run(QStringLiteral("swaymsg"),
-                {criteria + QStringLiteral("resize set width %1 px height %2 px")
-                                .arg(asked.width())
-                                .arg(asked.height())}));
+    QVERIFY(run_tool(QStringLiteral("swaymsg"),
+                     {criteria + QStringLiteral("resize set width %1 px height %2 px")
+                                     .arg(asked.width())
+                                     .arg(asked.height())}));
     // The compositor sends a key after the configure event of the resize, and the client takes
     // its events in order: once the key has come, so has the resize.
-    KeyCounter keys;
-    app->installEventFilter(&keys);
-    QVERIFY(run(QStringLiteral("wtype"), {QStringLiteral("g")}));
+    KeyPresses keys(app->windowHandle(), Qt::Key_G);
+    QVERIFY(run_tool(QStringLiteral("wtype"), {QStringLiteral("g")}, scaled_ms(20000)));
     QTRY_COMPARE(keys.presses, 1);
     QCoreApplication::processEvents();
 

@@ -4,7 +4,6 @@
 #include "test_support.h"
 
 #include <QColor>
-#include <QProcess>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -91,14 +90,7 @@ void set_root_color(Rgb color)
 
 bool xdotool(const QStringList &arguments, int limitMs)
 {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForFinished(limitMs > 0 ? limitMs : wait_limit_ms())) {
-        xdotool.kill();
-        xdotool.waitForFinished();
-        return false;
-    }
-    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    return run_tool(QStringLiteral("xdotool"), arguments, limitMs).has_value();
 }
 
 bool press_f_at(QPoint pos)
