@@ -189,7 +189,7 @@ void ScreenPickTest::picksWithinItsOwnWindow()
     if (onSwatch) {
         expected = {200, 100, 50};
         show_result(m_app.get(), color_dialog_row, QStringLiteral("#c86432"), expected);
-        spot = label(color_dialog_row.swatch_name)->mapToGlobal(QPoint(20, 5));
+        spot = label("text71")->mapToGlobal(QPoint(20, 5));
     } else {
         const QColor background = m_app->centralWidget()->palette().color(QPalette::Window);
         expected = {background.red(), background.green(), background.blue()};
