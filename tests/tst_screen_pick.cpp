@@ -180,8 +180,8 @@ void ScreenPickTest::heldKeyPicksAnew()
     for (const Rgb &color : colors) {
         set_root_color(color);
         const int repeats = fPresses.repeats;
-        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F, Qt::NoModifier,
-                          QStringLiteral("f"), true);
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, QStringLiteral("f"),
+                          true);
         QCOMPARE(fPresses.repeats, repeats + 1);
         TRY_COMPARE(pickedText(), rgb_wert(color));
     }
