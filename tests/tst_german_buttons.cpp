@@ -15,26 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace
-{
-
-// The process's shown windows, those with a name that matches if given (once there is one).
-QStringList shown_windows(qint64 pid, const QString &name = {})
-{
-    QStringList arguments = {QStringLiteral("search"), QStringLiteral("--all"),
-                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                             QString::number(pid)};
-    if (!name.isEmpty()) {
-        arguments << QStringLiteral("--sync") << QStringLiteral("--name") << name;
-    }
-    // xdotool's search fails when it finds none.
-    const std::optional<QByteArray> found = run_tool(QStringLiteral("xdotool"), arguments);
-    return found ? QString::fromLatin1(*found).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                 : QStringList();
-}
-
-} // namespace
-
 class GermanButtonsTest : public QObject
 {
     Q_OBJECT
@@ -93,7 +73,9 @@ void GermanButtonsTest::programAnswersJa()
         zinobra.kill();
         zinobra.waitForFinished(wait_limit_ms());
     });
-    const QStringList windows = shown_windows(zinobra.processId(), QStringLiteral("^Zinobra$"));
+    const QStringList windows =
+        shown_windows(zinobra.processId(), {QStringLiteral("--sync"), QStringLiteral("--name"),
+                                            QStringLiteral("^Zinobra$")});
     QCOMPARE(windows.size(), 1);
     const QString window = windows.first();
 
@@ -107,7 +89,9 @@ void GermanButtonsTest::programAnswersJa()
     TRY_COMPARE(shown_windows(zinobra.processId()).size(), 2);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Right"), QStringLiteral("Up"),
                      QStringLiteral("Return")}));
-    const QStringList boxes = shown_windows(zinobra.processId(), QStringLiteral("^Info$"));
+    const QStringList boxes =
+        shown_windows(zinobra.processId(), {QStringLiteral("--sync"), QStringLiteral("--name"),
+                                            QStringLiteral("^Info$")});
     QCOMPARE(boxes.size(), 1);
     QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.first(),
                      QStringLiteral("key"), QStringLiteral("j")}));
