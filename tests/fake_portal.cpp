@@ -4,8 +4,10 @@
 // the real frontend instead, with portal_backend behind it.
 // Usage: fake_portal KIND
 // The first PickColor is answered as KIND says; every later one with green, at the request path
-// built from the caller's handle_token, before the method's reply.
+// built from the caller's handle_token, before the method's reply. A call whose request path has
+// been used before (the caller sent that handle_token already) is refused with an error.
 //   green:          0, 1, 0, as every later call
+//   counting:       this and every later call n with 0, 0, n / 255 (blue n)
 //   before-reply:   0.5, 0.2, 0.999, before the method's reply
 //   moved:          0, 1, 0.5, at a path of the portal's own choosing, after the reply (older
 //                   portals)
@@ -18,6 +20,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QSet>
 #include <QTimer>
 
 namespace
@@ -54,7 +57,14 @@ class Screenshot : public QObject, protected QDBusContext
         const QString token = options.value(QStringLiteral("handle_token")).toString();
         const QString path =
             QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-        const QString kind = m_calls++ == 0 ? m_kind : QStringLiteral("green");
+        if (m_paths.contains(path)) {
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("handle_token used before"));
+            return {};
+        }
+        m_paths.insert(path);
+        const int call = ++m_calls;
+        const QString kind =
+            call == 1 || m_kind == QLatin1String("counting") ? m_kind : QStringLiteral("green");
         if (kind == QLatin1String("moved")) {
             const QString own = QStringLiteral("/org/freedesktop/portal/desktop/request/1/moved");
             QTimer::singleShot(100, this,
@@ -65,6 +75,8 @@ class Screenshot : public QObject, protected QDBusContext
             respond(path, answer(color_structure(0.5, 0.2, 0.999)));
         } else if (kind == QLatin1String("green")) {
             respond(path, answer(color_structure(0.0, 1.0, 0.0)));
+        } else if (kind == QLatin1String("counting")) {
+            respond(path, answer(color_structure(0.0, 0.0, call / 255.0)));
         } else if (kind == QLatin1String("no-color")) {
             respond(path,
                     {0u, QVariantMap{{QStringLiteral("colour"), color_structure(1.0, 0.0, 0.0)}}});
@@ -87,6 +99,7 @@ class Screenshot : public QObject, protected QDBusContext
   private:
     QString m_kind;
     int m_calls = 0;
+    QSet<QString> m_paths;
 };
 
 int main(int argc, char *argv[])

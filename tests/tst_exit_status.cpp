@@ -41,19 +41,6 @@ void send_delete_window(xcb_window_t window)
     xcb_disconnect(connection);
 }
 
-// The process's mapped windows that xdotool's search finds, with more of its options if given.
-QStringList shown_windows(qint64 pid, const QStringList &more = {})
-{
-    // xdotool's search fails when it finds none.
-    const std::optional<QByteArray> found =
-        run_tool(QStringLiteral("xdotool"),
-                 QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--pid"), QString::number(pid)} +
-                     more);
-    return found ? QString::fromLatin1(*found).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                 : QStringList();
-}
-
 } // namespace
 
 class ExitStatusTest : public QObject

@@ -5,14 +5,34 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <memory>
+
+namespace
+{
+
+// What a run of blanks takes in the default label font, one line high, with the padding that a
+// label of Qt's has by default (measured on one of the test's own).
+QSize blanks_size(int blanks)
+{
+    const QFontMetricsF metrics(QApplication::font("QLabel"));
+    const auto textSize = [&metrics](const QString &text) {
+        return QSize(qCeil(metrics.horizontalAdvance(text)), qCeil(metrics.height()));
+    };
+    const QString probeText = QStringLiteral("x");
+    const QSize padding = QLabel(probeText).sizeHint() - textSize(probeText);
+    return textSize(QString(blanks, QLatin1Char(' '))) + padding;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -192,32 +212,50 @@ void MainWindowTest::exitAndCloseEndTheLoop()
 void MainWindowTest::resultRows_data()
 {
     QTest::addColumn<bool>("screenPickRow");
-    QTest::newRow("colour-dialog row") << false;
-    QTest::newRow("screen-pick row") << true;
+    QTest::addColumn<QString>("swatchName");
+    QTest::addColumn<int>("blanks");
+    QTest::addColumn<QPoint>("swatchPos");
+    QTest::addColumn<QString>("textName");
+    QTest::addColumn<QPoint>("textPos");
+    QTest::newRow("colour-dialog row")
+        << false << "text71" << 24 << QPoint(120, 135) << "text72" << QPoint(220, 135);
+    QTest::newRow("screen-pick row")
+        << true << "text1" << 52 << QPoint(5, 285) << "text2" << QPoint(120, 285);
 }
 
 void MainWindowTest::resultRows()
 {
     QFETCH(bool, screenPickRow);
+    QFETCH(QString, swatchName);
+    QFETCH(int, blanks);
+    QFETCH(QPoint, swatchPos);
+    QFETCH(QString, textName);
+    QFETCH(QPoint, textPos);
     const ResultRow &row = screenPickRow ? screen_pick_row : color_dialog_row;
 
     show_result(m_app.get(), row, QStringLiteral("#ffffff"), Rgb{255, 255, 255});
-    auto *swatch = area()->findChild<QLabel *>(QLatin1String(row.swatch_name));
-    auto *text = area()->findChild<QLabel *>(QLatin1String(row.text_name));
+    auto *swatch = area()->findChild<QLabel *>(swatchName);
+    auto *text = area()->findChild<QLabel *>(textName);
     QVERIFY(swatch && text);
     QVERIFY(swatch->isVisible() && text->isVisible());
-    QCOMPARE(swatch->text(), QString(row.swatch_blanks, QLatin1Char(' ')));
-    QCOMPARE(swatch->pos(), row.swatch_pos);
-    QCOMPARE(text->pos(), row.text_pos);
+    QCOMPARE(swatch->text(), QString(blanks, QLatin1Char(' ')));
+    QCOMPARE(swatch->pos(), swatchPos);
+    QCOMPARE(swatch->size(), blanks_size(blanks));
+    QCOMPARE(swatch->font(), QApplication::font(swatch));
+    QCOMPARE(text->pos(), textPos);
     QCOMPARE(text->text(), QStringLiteral("RGB-Wert: (255, 255, 255)"));
+    QCOMPARE(text->font(), QApplication::font(text));
     const int longWidth = text->width();
 
     show_result(m_app.get(), row, QStringLiteral("#0102ff"), Rgb{1, 2, 255});
-    QCOMPARE(area()->findChildren<QLabel *>(QLatin1String(row.swatch_name)).size(), 1);
-    QCOMPARE(area()->findChild<QLabel *>(QLatin1String(row.swatch_name)), swatch);
-    QCOMPARE(area()->findChild<QLabel *>(QLatin1String(row.text_name)), text);
+    QCOMPARE(area()->findChildren<QLabel *>(swatchName).size(), 1);
+    QCOMPARE(area()->findChild<QLabel *>(swatchName), swatch);
+    QCOMPARE(area()->findChild<QLabel *>(textName), text);
+    QCOMPARE(swatch->pos(), swatchPos);
+    QCOMPARE(swatch->size(), blanks_size(blanks));
     QCOMPARE(swatch->palette().color(QPalette::Window), QColor(1, 2, 255));
     QVERIFY(swatch->autoFillBackground());
+    QCOMPARE(text->pos(), textPos);
     QCOMPARE(text->text(), QStringLiteral("RGB-Wert: (1, 2, 255)"));
     QCOMPARE(text->size(), text->sizeHint());
     QVERIFY(text->width() < longWidth);

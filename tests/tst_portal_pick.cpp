@@ -25,6 +25,7 @@ class PortalPickTest : public QObject
     void cleanup();
     void answers_data();
     void answers();
+    void eachPickHasATokenOfItsOwn();
     void noPortal();
 
   private:
@@ -101,6 +102,16 @@ void PortalPickTest::answers()
     // Once the answer has been taken, f asks anew and gets green: the first thing the row shows.
     TRY_VERIFY((read_color(m_app.get(), nullptr), !pickedText().isEmpty()));
     QCOMPARE(pickedText(), rgb_wert({0, 255, 0}));
+}
+
+void PortalPickTest::eachPickHasATokenOfItsOwn()
+{
+    // The stand-in answers each call anew, and refuses a handle_token sent before.
+    startPortal(QStringLiteral("counting"));
+    for (int call = 1; call <= 3; ++call) {
+        read_color(m_app.get(), nullptr);
+        TRY_COMPARE(pickedText(), rgb_wert({0, 0, call}));
+    }
 }
 
 void PortalPickTest::noPortal()

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -158,15 +159,33 @@ void ScreenPickTest::onlyLowercaseFPicks()
 
 void ScreenPickTest::heldKeyPicksAnew()
 {
+    // The server repeats no key here: every repeat is one of the test's, marked as auto-repeated
+    // as the window system marks it, so that none can pass for a fresh press.
+    QVERIFY(run_tool(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("off")}));
+    // Released, and the server's repeats back, also when a check fails.
+    const auto release = qScopeGuard([] {
+        xdotool({QStringLiteral("keyup"), QStringLiteral("f")});
+        run_tool(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")});
+    });
     set_root_color({40, 40, 40});
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(outside_window.x()),
                      QString::number(outside_window.y()), QStringLiteral("keydown"),
                      QStringLiteral("f")}));
     TRY_COMPARE(pickedText(), rgb_wert({40, 40, 40}));
-    // Still held: the server's auto-repeat presses f again, and each press reads anew.
-    set_root_color({50, 60, 70});
-    TRY_COMPARE(pickedText(), rgb_wert({50, 60, 70}));
-    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("f")}));
+
+    // Still held: each repeated press reads anew.
+    QWindow *window = m_app->windowHandle();
+    KeyPresses fPresses(window, Qt::Key_F);
+    const Rgb colors[] = {{50, 60, 70}, {255, 255, 255}, {1, 2, 3}};
+    for (const Rgb &color : colors) {
+        set_root_color(color);
+        const int repeats = fPresses.repeats;
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, QStringLiteral("f"),
+                          true);
+        QCOMPARE(fPresses.repeats, repeats + 1);
+        TRY_COMPARE(pickedText(), rgb_wert(color));
+    }
+    QCOMPARE(fPresses.presses, 0);
 }
 
 void ScreenPickTest::picksWithinItsOwnWindow_data()
@@ -189,7 +208,7 @@ void ScreenPickTest::picksWithinItsOwnWindow()
     if (onSwatch) {
         expected = {200, 100, 50};
         show_result(m_app.get(), color_dialog_row, QStringLiteral("#c86432"), expected);
-        spot = label(color_dialog_row.swatch_name)->mapToGlobal(QPoint(20, 5));
+        spot = label("text71")->mapToGlobal(QPoint(20, 5));
     } else {
         const QColor background = m_app->centralWidget()->palette().color(QPalette::Window);
         expected = {background.red(), background.green(), background.blue()};

@@ -93,6 +93,19 @@ bool xdotool(const QStringList &arguments, int limitMs)
     return run_tool(QStringLiteral("xdotool"), arguments, limitMs).has_value();
 }
 
+QStringList shown_windows(qint64 pid, const QStringList &more)
+{
+    // xdotool's search fails when it finds none; without --all, a window that meets any one
+    // condition would do.
+    const std::optional<QByteArray> found = run_tool(
+        QStringLiteral("xdotool"), QStringList{QStringLiteral("search"), QStringLiteral("--all"),
+                                               QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(pid)} +
+                                       more);
+    return found ? QString::fromLatin1(*found).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                 : QStringList();
+}
+
 bool press_f_at(QPoint pos)
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(pos.x()), QString::number(pos.y()),

@@ -22,6 +22,10 @@ void set_root_image(const QImage &image);
 // unless given), and ends it when not.
 bool xdotool(const QStringList &arguments, int limitMs = 0);
 
+// The process's mapped windows that xdotool's search finds, all of its further options (such as
+// --name, --sync) met as well; none when it finds none within the wait limit.
+QStringList shown_windows(qint64 pid, const QStringList &more = {});
+
 // Moves the pointer to pos, in the X server's coordinates, and presses f once.
 bool press_f_at(QPoint pos);
 
