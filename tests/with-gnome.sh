@@ -26,10 +26,14 @@ fi
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 pids=""
-trap 'kill $pids 2>/dev/null; for pid in $pids; do wait $pid 2>/dev/null; done; rm -rf "$runtime"' EXIT
+trap 'kill $pids 2>/dev/null; for pid in $pids; do wait $pid 2>/dev/null || :; done; rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
-# No settings daemon on this bus: each program keeps GNOME's defaults to itself.
-export GSETTINGS_BACKEND=memory
+# GNOME's settings in a file of the desktop's own, there being no settings daemon: GNOME's
+# defaults, but no notification banners, which would come and go over the windows.
+export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME="$runtime/config"
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
+    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 unset DISPLAY WAYLAND_DISPLAY
 
 # shellcheck disable=SC2086
