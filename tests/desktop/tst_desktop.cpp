@@ -112,7 +112,8 @@ bool near(QRgb one, QRgb other)
 }
 
 // The buttons at the right end of a title bar, right to left: each a run of columns in the
-// band of rows that hold something other than the title bar's own colour.
+// band of rows that hold something other than the title bar's own colour, wider than a line of
+// the frame.
 QList<QRect> title_buttons(const QImage &screen, const QRect &band)
 {
     QList<QRect> buttons;
@@ -134,6 +135,7 @@ QList<QRect> title_buttons(const QImage &screen, const QRect &band)
             ++gap;
         }
     }
+    buttons.removeIf([](const QRect &button) { return button.width() < 5; });
     return buttons;
 }
 
@@ -211,6 +213,15 @@ void DesktopTest::init()
     pick(patternPoint(QPoint(1150, 700)));
 }
 
+// A helper's failure ends the test function that called it too.
+#define CHECKED(call)                                                                              \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed()) {                                                          \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
 void DesktopTest::cleanup()
 {
     if (m_zinobra.state() != QProcess::NotRunning) {
@@ -260,7 +271,7 @@ void DesktopTest::openPicker(QPoint at)
 
 void DesktopTest::pick(QPoint at)
 {
-    openPicker(at);
+    CHECKED(openPicker(at));
     const QRgb expected = pattern_at(at.x(), at.y());
     QVERIFY(input(QStringLiteral("click")));
     std::optional<QPoint> swatch;
@@ -290,7 +301,7 @@ void DesktopTest::pickShowsThePixel()
 void DesktopTest::escapeLeavesTheRow()
 {
     const QImage window = windowImage(m_screen);
-    openPicker(patternPoint(QPoint(1000, 500)));
+    CHECKED(openPicker(patternPoint(QPoint(1000, 500))));
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("Escape")}));
     // The picker goes, and Zinobra's window is as it was, the row included.
     TRY_VERIFY((m_screen = screenshot(), !differ(m_screen, m_before, m_screen.rect())));
@@ -356,7 +367,7 @@ void DesktopTest::fixedWindow()
     }
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.
-    pick(picked);
+    CHECKED(pick(picked));
     QImage after;
     TRY_VERIFY((after = windowImage(screenshot()), after == windowImage(screenshot())));
     QVERIFY(after == window);
