@@ -37,7 +37,7 @@ printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
 unset DISPLAY WAYLAND_DISPLAY
 
 # The X sockets' folder as every X server makes it (GNOME 48's shell will not make it itself).
-[ -z "$x11" ] && { [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix; }
+[ -n "$x11" ] || [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
 # shellcheck disable=SC2086
 gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
     >"$runtime/shell.log" 2>&1 &
