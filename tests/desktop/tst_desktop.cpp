@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
@@ -87,8 +86,9 @@ constexpr int desktop_strip = 40;
 // Where two screens differ within area, the desktop's strip left out.
 bool differ(const QImage &one, const QImage &other, const QRect &area)
 {
-    const QRect rect = area.intersected(one.rect()).intersected(QRect(
-        0, desktop_strip, one.width(), one.height() - desktop_strip));
+    const QRect rect =
+        area.intersected(one.rect())
+            .intersected(QRect(0, desktop_strip, one.width(), one.height() - desktop_strip));
     return one.copy(rect) != other.copy(rect);
 }
 
@@ -264,9 +264,10 @@ void DesktopTest::openPicker(QPoint at)
     // The picker shows: it draws beside the pointer, or takes the focus from Zinobra's window,
     // whose frame then shows it (before its window is known: anywhere).
     const QRect pointerArea(at - QPoint(40, 40), QSize(80, 80));
-    const QRect frameArea = m_inner.isNull() ? m_before.rect() : m_inner.adjusted(-40, -100, 40, 40);
-    TRY_VERIFY((m_screen = screenshot(), differ(m_screen, m_before, pointerArea) ||
-                                             differ(m_screen, m_before, frameArea)));
+    const QRect frameArea =
+        m_inner.isNull() ? m_before.rect() : m_inner.adjusted(-40, -100, 40, 40);
+    TRY_VERIFY((m_screen = screenshot(),
+                differ(m_screen, m_before, pointerArea) || differ(m_screen, m_before, frameArea)));
 }
 
 void DesktopTest::pick(QPoint at)
@@ -275,12 +276,14 @@ void DesktopTest::pick(QPoint at)
     const QRgb expected = pattern_at(at.x(), at.y());
     QVERIFY(input(QStringLiteral("click")));
     std::optional<QPoint> swatch;
-    QVERIFY2(QTest::qWaitFor([&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
-                             wait_limit_ms()),
-             qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3")
-                            .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
-                            .arg(at.x())
-                            .arg(at.y())));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
+            wait_limit_ms()),
+        qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3")
+                       .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
+                       .arg(at.x())
+                       .arg(at.y())));
     m_inner = QRect(*swatch - screen_pick_row.swatch_pos, QSize(500, 400));
     m_picked = at;
 }
@@ -325,8 +328,9 @@ QImage DesktopTest::windowImage(const QImage &screen) const
     for (int y = 0; y < around.height(); ++y) {
         for (int x = 0; x < around.width(); ++x) {
             const QPoint at = around.topLeft() + QPoint(x, y);
-            image.setPixel(x, y, shows_pattern(screen, at) || !screen.valid(at) ? qRgb(0, 0, 0)
-                                                                                : screen.pixel(at));
+            image.setPixel(x, y,
+                           shows_pattern(screen, at) || !screen.valid(at) ? qRgb(0, 0, 0)
+                                                                          : screen.pixel(at));
         }
     }
     return image;
@@ -351,8 +355,8 @@ void DesktopTest::fixedWindow()
     const int title = titleBarMiddle();
     if (action == QLatin1String("maximize button")) {
         // Left of the close button at the right end, past the title in the middle.
-        const QList<QRect> buttons = title_buttons(
-            m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
+        const QList<QRect> buttons =
+            title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
         if (buttons.size() < 2) {
             qInfo("no maximize button");
         } else {
