@@ -30,18 +30,56 @@ READY
         "$runtime/kwin_wayland" --virtual --no-lockscreen $xwayland --socket kwin \
         --width 1280 --height 800 "$runtime/ready.sh" >"$runtime/log" 2>&1 &
     kwin=$!
-    trap 'kill $kwin 2>/dev/null; wait $kwin 2>/dev/null' EXIT
+    # What the bus started for KWin (the portals) ends with it, by the ids the bus knows.
+    bus_started() {
+        for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.kde; do
+            dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+                org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+                sed -n 's/^ *uint32 //p'
+        done
+    }
+    stop_kwin() {
+        # shellcheck disable=SC2046
+        kill $(bus_started) ${held:-} $kwin 2>/dev/null || :
+        wait $kwin 2>/dev/null || :
+    }
+    trap stop_kwin EXIT
     wait_until "KWin to start" --alive $kwin test -e "$runtime/ready" ||
         { cat "$runtime/log" >&2; exit 1; }
     read -r wayland_display display <"$runtime/ready"
     export WAYLAND_DISPLAY="$runtime/$wayland_display"
+
+    # KWin's screenshots and its colour picker are effects that need OpenGL compositing. KWin 6
+    # composites with OpenGL only on a GPU's render device; without one (as here, headless) it
+    # paints in software, and neither is there. KWin 5 also takes Mesa's software OpenGL.
+    kwin_says() {
+        dbus-send --session --print-reply --dest=org.kde.KWin "$@" 2>/dev/null
+    }
+    compositing_type() {
+        kwin_says /Compositor org.freedesktop.DBus.Properties.Get \
+            string:org.kde.kwin.Compositing string:compositingType | sed -n 's/.*string "\(.*\)"/\1/p'
+    }
+    compositing() {
+        [ -n "$(compositing_type)" ]
+    }
+    wait_until "KWin to composite" --alive $kwin compositing
+    if [ "$(compositing_type)" != gl2 ]; then
+        version=$("$runtime/kwin_wayland" --version 2>/dev/null)
+        echo "with-kwin.sh: cannot run here: $version composites in software ($(compositing_type)), as KWin 6 does without a GPU, and then offers neither its colour picker nor its screenshots" >&2
+        exit 77
+    fi
+    has_effects() {
+        kwin_says /ColorPicker org.freedesktop.DBus.Introspectable.Introspect >/dev/null &&
+            kwin_says /org/kde/KWin/ScreenShot2 org.freedesktop.DBus.Introspectable.Introspect \
+                >/dev/null
+    }
+    wait_until "KWin's colour picker and screenshots" --alive $kwin has_effects
 
     # One input device from the start, held to the end, as on a desktop: a window learns of its
     # keyboard focus only through a keyboard it took while the seat had one, and a device of each
     # verb's own would come and go with it.
     "$tools/kwin_input" hold >"$runtime/held" &
     held=$!
-    trap 'kill $held $kwin 2>/dev/null; wait $kwin 2>/dev/null' EXIT
     wait_until "the input device" --alive $held test -s "$runtime/held"
     export ZINOBRA_DESKTOP_INPUT="$tools/kwin_input" ZINOBRA_DESKTOP_SCREENSHOT="$tools/kwin_screenshot"
 
