@@ -28,11 +28,11 @@ test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian devscripts git"
 
-# What the KDE desktop's tests take on top: a headless KWin with its own window frame (Breeze),
-# KDE's portal backend and Qt 5's Wayland plugin for its windows; to build their input tool,
-# KWin's fake-input protocol, wayland-scanner, libwayland and xkbcommon (keys by their names).
-kde_test_packages="kwin-wayland kwin-style-breeze xdg-desktop-portal-kde qtwayland5
-    plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev"
+# What the KDE desktop's tests take on top: a headless KWin with its own window frame and pointer
+# (Breeze), KDE's portal backend and Qt 5's Wayland plugin for its windows; to build their input
+# tool, KWin's fake-input protocol, wayland-scanner, libwayland and xkbcommon (keys by name).
+kde_test_packages="kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde
+    qtwayland5 plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev"
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
 # the window manager that tries to maximize and resize the fixed frame, and pefile to read the

@@ -39,7 +39,9 @@ int main(int argc, char **argv)
     {
         const QDBusUnixFileDescriptor pipe_end(pipe_fds[1]);
         close(pipe_fds[1]);
-        reply = kwin.call("CaptureWorkspace", QVariantMap(), QVariant::fromValue(pipe_end));
+        // With the pointer, as on the screen: its shape tells, for one, that KWin's picker is on.
+        const QVariantMap options{{QStringLiteral("include-cursor"), true}};
+        reply = kwin.call("CaptureWorkspace", options, QVariant::fromValue(pipe_end));
     }
     if (!reply.isValid()) {
         // KWin may still hold the pipe: leave the reader to the end of the process.

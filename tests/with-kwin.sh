@@ -26,7 +26,10 @@ READY
     # The checks of who may use its restricted protocols and interfaces (fake input, screenshots)
     # look for installed desktop entries naming them, which a test's tools do not have.
     # shellcheck disable=SC2086
+    # The pointer in Plasma's own shape (KWin's screenshots show it, and it tells when KWin's
+    # picker is on).
     env -u WAYLAND_DISPLAY KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+        XCURSOR_THEME=breeze_cursors XCURSOR_SIZE=24 \
         "$runtime/kwin_wayland" --virtual --no-lockscreen $xwayland --socket kwin \
         --width 1280 --height 800 "$runtime/ready.sh" >"$runtime/log" 2>&1 &
     kwin=$!
