@@ -23,10 +23,13 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
 # and package tools (lintian checks the Debian package, devscripts' hardening-check its program;
-# git builds the same commit again in another folder).
+# git builds the same commit again in another folder). A real desktop with its own picker: GNOME's
+# shell and portal backend, driven through the shell's own D-Bus interfaces by small Python tools
+# on GLib's bindings.
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
-    desktop-file-utils appstream dpkg-dev file lintian devscripts git"
+    desktop-file-utils appstream dpkg-dev file lintian devscripts git
+    gnome-shell xdg-desktop-portal-gnome python3-gi gir1.2-glib-2.0"
 
 # What the KDE desktop's tests take on top: a headless KWin with its own window frame and pointer
 # (Breeze), KDE's portal backend and Qt 5's Wayland plugin for its windows; to build their input

@@ -1,13 +1,20 @@
 #!/bin/sh
 # Runs a command on a private D-Bus session bus of its own, whose only services are the ones the
 # command starts: no service files of the machine, so nothing installed is ever activated.
-# Usage: with-session-bus.sh [--services DIR] -- command [args ...]
+# Usage: with-session-bus.sh [--system] [--services DIR] -- command [args ...]
+# --system: the bus is the command's system bus (DBUS_SYSTEM_BUS_ADDRESS), for programs that
+# will not start without one; the machine's own is never touched.
 # --services: the bus starts the services whose .service files lie in DIR when first called.
 set -eu
 . "$(dirname "$0")/wait.sh"
 bus_dir=$(mktemp -d)
 trap 'rm -rf "$bus_dir"' EXIT
 config="$(cd "$(dirname "$0")" && pwd)/session-bus.conf"
+variable=DBUS_SESSION_BUS_ADDRESS
+if [ "${1:-}" = "--system" ]; then
+    variable=DBUS_SYSTEM_BUS_ADDRESS
+    shift
+fi
 if [ "${1:-}" = "--services" ]; then
     cat >"$bus_dir/with-services.conf" <<CONFIG
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -33,7 +40,7 @@ announced() {
 wait_until "the session bus to take clients" --alive $bus announced
 read -r address <"$bus_dir/address"
 
-export DBUS_SESSION_BUS_ADDRESS="$address"
+export "$variable=$address"
 status=0
 "$@" || status=$?
 exit $status

@@ -6,9 +6,10 @@ class QWidget;
 namespace window_frame
 {
 
-// Gives a window whose size never changes a frame to match: no resize border and no maximize
-// button. Call before the window is first shown. Where the fixed size alone tells the window
-// manager as much (X11, Wayland), this changes nothing.
+// Gives a window whose size never changes a frame to match: no resize border, and no maximize
+// button or other way into the maximized state that works. Call before the window is first
+// shown. On X11 the fixed size alone tells the window manager as much; on Wayland, where Qt's own
+// decorations maximize any window, the window is taken back out of that state.
 void make_fixed(QWidget *window);
 
 } // namespace window_frame

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""The pointer and the keyboard of a headless GNOME Shell, for the desktop tests: the shell's own
+remote-desktop interface (org.gnome.Mutter.RemoteDesktop) on the session bus. Its session lasts
+only as long as the connection that made it, so one process holds it and takes the verbs from
+the others.
+
+Usage: gnome-input.py --serve WIDTH HEIGHT   (run by with-gnome.sh; the screen's size)
+       gnome-input.py pointer X Y | click | double-click | key KEYSYM | maximize-key
+Each verb returns once the shell has taken its events.
+"""
+import ctypes
+import sys
+
+from gi.repository import Gio, GLib
+
+SERVICE = "org.example.zinobra.DesktopInput"
+INTERFACE = """<node><interface name="org.example.zinobra.DesktopInput">
+  <method name="Run"><arg type="as" direction="in"/></method>
+</interface></node>"""
+REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
+SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
+BUTTON_LEFT = 272  # the kernel's BTN_LEFT
+
+
+class Session:
+    """One remote-desktop session of the shell, started, with the pointer homed."""
+
+    def __init__(self, bus, width, height):
+        self.bus = bus
+        self.corner = (width - 1, height - 1)
+        self.keysym_from_name = ctypes.CDLL("libxkbcommon.so.0").xkb_keysym_from_name
+        self.keysym_from_name.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        self.keysym_from_name.restype = ctypes.c_uint32
+        self.path = self.call("/org/gnome/Mutter/RemoteDesktop", REMOTE_DESKTOP,
+                              "CreateSession")[0]
+        self.notify("Start")
+        # The shell can drop the first key of a fresh session.
+        self.key("Shift_L")
+
+    def call(self, path, interface, method, signature=None, args=()):
+        parameters = GLib.Variant(signature, args) if signature else None
+        return self.bus.call_sync(REMOTE_DESKTOP, path, interface, method, parameters, None,
+                                  Gio.DBusCallFlags.NONE, -1, None).unpack()
+
+    def notify(self, method, signature=None, args=()):
+        self.call(self.path, SESSION, method, signature, args)
+
+    def pointer(self, x, y):
+        # Only relative motion needs no screen-cast stream; from the corner where the pointer
+        # stops (the bottom right: the top left is the shell's hot corner) it is exact.
+        self.notify("NotifyPointerMotionRelative", "(dd)", (1e5, 1e5))
+        self.notify("NotifyPointerMotionRelative", "(dd)",
+                    (float(x - self.corner[0]), float(y - self.corner[1])))
+
+    def click(self):
+        self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, True))
+        self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, False))
+
+    def keysym(self, name, pressed):
+        keysym = self.keysym_from_name(name.encode(), 0)
+        if keysym == 0:
+            raise ValueError("no such keysym: " + name)
+        self.notify("NotifyKeyboardKeysym", "(ub)", (keysym, pressed))
+
+    def key(self, name):
+        self.keysym(name, True)
+        self.keysym(name, False)
+
+    def run(self, words):
+        verb, args = words[0], words[1:]
+        if verb == "pointer" and len(args) == 2:
+            self.pointer(int(args[0]), int(args[1]))
+        elif verb == "click" and not args:
+            self.click()
+        elif verb == "double-click" and not args:
+            self.click()
+            self.click()
+        elif verb == "key" and len(args) == 1:
+            self.key(args[0])
+        elif verb == "maximize-key" and not args:
+            # GNOME's own shortcut for "maximize" (org.gnome.desktop.wm.keybindings).
+            self.keysym("Super_L", True)
+            self.key("Up")
+            self.keysym("Super_L", False)
+        else:
+            raise ValueError("not a verb: " + " ".join(words))
+
+
+def serve(width, height):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    session = Session(bus, width, height)
+
+    def on_call(connection, sender, path, interface, method, parameters, invocation):
+        try:
+            session.run(parameters.unpack()[0])
+            invocation.return_value(None)
+        except (ValueError, GLib.Error) as error:
+            invocation.return_dbus_error("org.example.zinobra.DesktopInput.Failed", str(error))
+
+    node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
+    bus.register_object("/", node.interfaces[0], on_call, None, None)
+    loop = GLib.MainLoop()
+    Gio.bus_own_name_on_connection(bus, SERVICE, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, None,
+                                   lambda *_: loop.quit())
+    loop.run()
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--serve":
+        serve(int(sys.argv[2]), int(sys.argv[3]))
+        return 1
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    try:
+        bus.call_sync(SERVICE, "/", SERVICE, "Run", GLib.Variant("(as)", (sys.argv[1:],)),
+                      None, Gio.DBusCallFlags.NONE, -1, None)
+    except GLib.Error as error:
+        print("gnome-input.py: " + error.message, file=sys.stderr)
+        return 1
+    return 0
+
+
+sys.exit(main())

@@ -1,0 +1,99 @@
+#!/bin/sh
+# Runs a command on a private headless GNOME desktop of its own: GNOME Shell as the Wayland
+# compositor on one virtual 1280 x 800 monitor at scale 1 (with its Xwayland with --xwayland), on
+# a session bus and a system bus of its own, with the real portal frontend and GNOME's backend,
+# whose colour picker is the shell's. Usage: with-gnome.sh [--xwayland] -- command [args ...]
+# The command gets WAYLAND_DISPLAY (the socket's absolute path), XDG_CURRENT_DESKTOP=GNOME and the
+# session bus; with --xwayland also the shell's Xwayland in DISPLAY, and QT_QPA_PLATFORM=xcb.
+# ZINOBRA_DESKTOP_INPUT names the input tool (gnome-input.py: pointer X Y, click, double-click,
+# key KEYSYM, maximize-key) and ZINOBRA_DESKTOP_SCREENSHOT the screenshot tool.
+set -eu
+tests=$(cd "$(dirname "$0")" && pwd)
+. "$tests/wait.sh"
+if [ "${1:-}" != "--on-buses" ]; then
+    # The shell will not start without a system bus (its login manager's); it gets one of its own.
+    exec "$tests/with-session-bus.sh" --system -- "$tests/with-session-bus.sh" -- \
+        "$0" --on-buses "$@"
+fi
+shift
+x11=--no-x11
+if [ "${1:-}" = "--xwayland" ]; then
+    x11=""
+    shift
+fi
+[ "${1:-}" = "--" ] && shift
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+pids=""
+trap 'kill $pids 2>/dev/null; for pid in $pids; do wait $pid 2>/dev/null || :; done; rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
+# GNOME's settings in a file of the desktop's own, there being no settings daemon: GNOME's
+# defaults, but no notification banners, which would come and go over the windows.
+export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME="$runtime/config"
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
+    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+unset DISPLAY WAYLAND_DISPLAY
+
+# shellcheck disable=SC2086
+gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
+    >"$runtime/shell.log" 2>&1 &
+shell=$!
+pids=$shell
+shell_property() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties."$1" org.gnome.Shell OverviewActive ${2:+"$2"} \
+        2>/dev/null
+}
+overview_is() {
+    [ "$(shell_property Get)" = "(<$1>,)" ]
+}
+fail() {
+    echo "with-gnome.sh: $1; the shell's log:" >&2
+    cat "$runtime/shell.log" >&2
+    exit 1
+}
+wait_until "the shell to start in its overview" --alive $shell overview_is true ||
+    fail "no shell"
+# The shell starts in its overview, as with no windows open; a desktop test wants the desktop.
+leave_overview() {
+    shell_property Set "<false>" >/dev/null && overview_is false
+}
+wait_until "the shell to leave its overview" --alive $shell leave_overview || fail "no desktop"
+export WAYLAND_DISPLAY="$runtime/gnome-0"
+if [ -n "$x11" ]; then
+    : # Qt takes Wayland, the only display there is.
+else
+    display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$runtime/shell.log")
+    [ -n "$display" ] || fail "no Xwayland"
+    for auth in "$runtime"/.mutter-Xwaylandauth.*; do :; done
+    export DISPLAY="$display" XAUTHORITY="$auth" QT_QPA_PLATFORM=xcb
+fi
+
+# GNOME's portal backend (the shell itself answers the frontend's Access calls), then the real
+# frontend, told of these backends only.
+mkdir "$runtime/portals"
+cp /usr/share/xdg-desktop-portal/portals/gnome.portal \
+    /usr/share/xdg-desktop-portal/portals/gnome-shell.portal "$runtime/portals/"
+registered() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+/usr/libexec/xdg-desktop-portal-gnome >"$runtime/backend.log" 2>&1 &
+pids="$pids $!"
+wait_until "GNOME's portal backend" --alive $! registered org.freedesktop.impl.portal.desktop.gnome
+XDG_DESKTOP_PORTAL_DIR="$runtime/portals" /usr/libexec/xdg-desktop-portal \
+    >"$runtime/frontend.log" 2>&1 &
+pids="$pids $!"
+wait_until "the portal frontend" --alive $! registered org.freedesktop.portal.Desktop
+
+"$tests/gnome-input.py" --serve 1280 800 &
+pids="$pids $!"
+wait_until "the input tool" --alive $! registered org.example.zinobra.DesktopInput
+export ZINOBRA_DESKTOP_INPUT="$tests/gnome-input.py"
+export ZINOBRA_DESKTOP_SCREENSHOT="$tests/gnome-screenshot.py"
+
+status=0
+"$@" || status=$?
+exit $status
