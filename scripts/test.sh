@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # shellcheck disable=SC2086
-install_packages $build_packages $test_packages $kde_test_packages $windows_test_packages
+install_packages $build_packages $test_packages $windows_test_packages
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
