@@ -2,7 +2,7 @@
 // fake-input Wayland protocol, so that KWin takes them as a user's devices. Each verb returns
 // once KWin has handled it. Keys are named by their X keysyms and found in the default keymap,
 // the one KWin uses when nothing is configured.
-// Usage: kwin-input pointer X Y | click | double-click | key KEYSYM | maximize-key | hold
+// Usage: kwin_input pointer X Y | click | double-click | key KEYSYM | maximize-key | hold
 // hold keeps one device until the tool is ended (it prints "held" once KWin has it), so the seat
 // has a keyboard and a pointer from the start, as on a desktop, rather than only while a verb
 // runs.
@@ -19,7 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Connection {
     wl_display *display = nullptr;
@@ -91,7 +92,7 @@ bool number(const char *text, int &value)
 
 int usage()
 {
-    std::fputs("usage: kwin-input pointer X Y | click | double-click | key KEYSYM | maximize-key"
+    std::fputs("usage: kwin_input pointer X Y | click | double-click | key KEYSYM | maximize-key"
                " | hold\n",
                stderr);
     return 2;
@@ -115,25 +116,25 @@ int main(int argc, char **argv)
             return usage();
         key = key_code(argv[2]);
         if (key < 0) {
-            std::fprintf(stderr, "kwin-input: no key types %s in the default keymap\n", argv[2]);
+            std::fprintf(stderr, "kwin_input: no key types %s in the default keymap\n", argv[2]);
             return 2;
         }
-    } else if (argc != 2 || (verb != "click" && verb != "double-click" &&
-                             verb != "maximize-key" && verb != "hold")) {
+    } else if (argc != 2 || (verb != "click" && verb != "double-click" && verb != "maximize-key" &&
+                             verb != "hold")) {
         return usage();
     }
 
     Connection c;
     c.display = wl_display_connect(nullptr);
     if (!c.display) {
-        std::fputs("kwin-input: no Wayland display\n", stderr);
+        std::fputs("kwin_input: no Wayland display\n", stderr);
         return 1;
     }
     wl_registry *registry = wl_display_get_registry(c.display);
     wl_registry_add_listener(registry, &registry_listener, &c);
     wl_display_roundtrip(c.display);
     if (!c.input) {
-        std::fputs("kwin-input: the compositor offers no fake input (version 4)\n", stderr);
+        std::fputs("kwin_input: the compositor offers no fake input (version 4)\n", stderr);
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(c.input, "Zinobra tests", "the tests' input");
@@ -165,6 +166,6 @@ int main(int argc, char **argv)
     wl_registry_destroy(registry);
     wl_display_disconnect(c.display);
     if (!handled)
-        std::fputs("kwin-input: the compositor closed the connection\n", stderr);
+        std::fputs("kwin_input: the compositor closed the connection\n", stderr);
     return handled ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // The KWin rig's screenshot command: the whole workspace as KWin shows it, through its own
 // screenshot interface (org.kde.KWin.ScreenShot2), written to a PNG file.
-// Usage: kwin-screenshot FILE.png
+// Usage: kwin_screenshot FILE.png
 #include <QCoreApplication>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -17,12 +17,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     if (app.arguments().size() != 2) {
-        err << "usage: kwin-screenshot FILE.png\n";
+        err << "usage: kwin_screenshot FILE.png\n";
         return 2;
     }
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        err << "kwin-screenshot: no pipe\n";
+        err << "kwin_screenshot: no pipe\n";
         return 1;
     }
     // KWin writes the pixels while or after it answers: read them meanwhile, until KWin closes
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     if (!reply.isValid()) {
         // KWin may still hold the pipe: leave the reader to the end of the process.
         reader.detach();
-        err << "kwin-screenshot: " << reply.error().message() << '\n';
+        err << "kwin_screenshot: " << reply.error().message() << '\n';
         return 1;
     }
     reader.join();
@@ -57,13 +57,12 @@ int main(int argc, char **argv)
                        QImage::Format(results.value("format").toInt()));
     const qsizetype expected = qsizetype(image.bytesPerLine()) * image.height();
     if (image.isNull() || pixels.size() < expected) {
-        err << "kwin-screenshot: " << pixels.size() << " bytes for an image "
-            << results.value("width").toInt() << " x " << results.value("height").toInt()
-            << '\n';
+        err << "kwin_screenshot: " << pixels.size() << " bytes for an image "
+            << results.value("width").toInt() << " x " << results.value("height").toInt() << '\n';
         return 1;
     }
     if (!image.save(app.arguments().at(1), "PNG")) {
-        err << "kwin-screenshot: cannot write " << app.arguments().at(1) << '\n';
+        err << "kwin_screenshot: cannot write " << app.arguments().at(1) << '\n';
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 # with-sway.sh); with --xwayland KWin's own Xwayland in DISPLAY and QT_QPA_PLATFORM=xcb instead.
 # It also gets ZINOBRA_DESKTOP_INPUT, the input tool (see kwin_input.cpp), and
 # ZINOBRA_DESKTOP_SCREENSHOT, a command that writes the screen as KWin shows it to a PNG file.
+# Where KWin offers no colour picker (see below), it says why and exits with 77.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wait.sh"
@@ -20,16 +21,16 @@ if [ "${1:-}" = "--on-bus" ]; then
     # The application KWin starts once it takes clients (and its Xwayland, if any) tells where.
     cat >"$runtime/ready.sh" <<READY
 #!/bin/sh
-echo "\$WAYLAND_DISPLAY \${DISPLAY:-}" >"$runtime/ready.new" && mv "$runtime/ready.new" "$runtime/ready"
+echo "\$WAYLAND_DISPLAY \${DISPLAY:-}" >"$runtime/ready.new" &&
+    mv "$runtime/ready.new" "$runtime/ready"
 READY
     chmod +x "$runtime/ready.sh"
     # The checks of who may use its restricted protocols and interfaces (fake input, screenshots)
-    # look for installed desktop entries naming them, which a test's tools do not have.
+    # look for installed desktop entries naming them, which a test's tools do not have. The
+    # pointer in Plasma's own shape: KWin's screenshots show it, and it tells when the picker is on.
     # shellcheck disable=SC2086
-    # The pointer in Plasma's own shape (KWin's screenshots show it, and it tells when KWin's
-    # picker is on).
-    env -u WAYLAND_DISPLAY KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
-        XCURSOR_THEME=breeze_cursors XCURSOR_SIZE=24 \
+    env -u WAYLAND_DISPLAY KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+        KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 XCURSOR_THEME=breeze_cursors XCURSOR_SIZE=24 \
         "$runtime/kwin_wayland" --virtual --no-lockscreen $xwayland --socket kwin \
         --width 1280 --height 800 "$runtime/ready.sh" >"$runtime/log" 2>&1 &
     kwin=$!
@@ -43,8 +44,8 @@ READY
     }
     stop_kwin() {
         # shellcheck disable=SC2046
-        kill $(bus_started) ${held:-} $kwin 2>/dev/null || :
-        wait $kwin 2>/dev/null || :
+        kill $(bus_started) ${held:+"$held"} "$kwin" 2>/dev/null || :
+        wait "$kwin" 2>/dev/null || :
     }
     trap stop_kwin EXIT
     wait_until "KWin to start" --alive $kwin test -e "$runtime/ready" ||
@@ -54,13 +55,15 @@ READY
 
     # KWin's screenshots and its colour picker are effects that need OpenGL compositing. KWin 6
     # composites with OpenGL only on a GPU's render device; without one (as here, headless) it
-    # paints in software, and neither is there. KWin 5 also takes Mesa's software OpenGL.
+    # paints in software, and neither is there: the rig says so and exits with 77 (a skipped
+    # test). KWin 5 also composites with Mesa's software OpenGL.
     kwin_says() {
         dbus-send --session --print-reply --dest=org.kde.KWin "$@" 2>/dev/null
     }
     compositing_type() {
         kwin_says /Compositor org.freedesktop.DBus.Properties.Get \
-            string:org.kde.kwin.Compositing string:compositingType | sed -n 's/.*string "\(.*\)"/\1/p'
+            string:org.kde.kwin.Compositing string:compositingType |
+            sed -n 's/.*string "\(.*\)"/\1/p'
     }
     compositing() {
         [ -n "$(compositing_type)" ]
@@ -68,7 +71,9 @@ READY
     wait_until "KWin to composite" --alive $kwin compositing
     if [ "$(compositing_type)" != gl2 ]; then
         version=$("$runtime/kwin_wayland" --version 2>/dev/null)
-        echo "with-kwin.sh: cannot run here: $version composites in software ($(compositing_type)), as KWin 6 does without a GPU, and then offers neither its colour picker nor its screenshots" >&2
+        echo "with-kwin.sh: cannot run here: $version composites in software" \
+            "($(compositing_type)), as KWin 6 does without a GPU, and then offers neither its" \
+            "colour picker nor its screenshots" >&2
         exit 77
     fi
     has_effects() {
@@ -84,7 +89,8 @@ READY
     "$tools/kwin_input" hold >"$runtime/held" &
     held=$!
     wait_until "the input device" --alive $held test -s "$runtime/held"
-    export ZINOBRA_DESKTOP_INPUT="$tools/kwin_input" ZINOBRA_DESKTOP_SCREENSHOT="$tools/kwin_screenshot"
+    export ZINOBRA_DESKTOP_INPUT="$tools/kwin_input"
+    export ZINOBRA_DESKTOP_SCREENSHOT="$tools/kwin_screenshot"
 
     # The command's own home and runtime folder again, not KWin's.
     export HOME="$client_home" XDG_RUNTIME_DIR="$client_runtime"
@@ -104,8 +110,10 @@ if [ "${1:-}" = "--tools" ]; then
     tools=$(cd "$2" && pwd)
     shift 2
 fi
-[ -x "$tools/kwin_input" ] && [ -x "$tools/kwin_screenshot" ] ||
-    { echo "with-kwin.sh: no kwin_input and kwin_screenshot in '$tools'" >&2; exit 2; }
+if [ ! -x "$tools/kwin_input" ] || [ ! -x "$tools/kwin_screenshot" ]; then
+    echo "with-kwin.sh: no kwin_input and kwin_screenshot in '$tools'" >&2
+    exit 2
+fi
 xwayland=""
 if [ "${1:-}" = "--xwayland" ]; then
     xwayland=--xwayland
