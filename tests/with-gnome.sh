@@ -36,6 +36,8 @@ printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
     >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 unset DISPLAY WAYLAND_DISPLAY
 
+# The X sockets' folder as every X server makes it (GNOME 48's shell will not make it itself).
+[ -n "$x11" ] || [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
 # shellcheck disable=SC2086
 gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
     >"$runtime/shell.log" 2>&1 &
@@ -71,11 +73,16 @@ else
     export DISPLAY="$display" XAUTHORITY="$auth" QT_QPA_PLATFORM=xcb
 fi
 
-# GNOME's portal backend (the shell itself answers the frontend's Access calls), then the real
-# frontend, told of these backends only.
-mkdir "$runtime/portals"
-cp /usr/share/xdg-desktop-portal/portals/gnome.portal \
-    /usr/share/xdg-desktop-portal/portals/gnome-shell.portal "$runtime/portals/"
+# GNOME's portal backend, then the real frontend, told of GNOME's backends only (on GNOME 43 the
+# shell itself answers the frontend's Access calls) and preferring them (frontends from 1.18 on
+# read that from portals.conf).
+mkdir "$runtime/portals" "$XDG_CONFIG_HOME/xdg-desktop-portal"
+for portal in gnome gnome-shell; do
+    if [ -e "/usr/share/xdg-desktop-portal/portals/$portal.portal" ]; then
+        cp "/usr/share/xdg-desktop-portal/portals/$portal.portal" "$runtime/portals/"
+    fi
+done
+printf '[preferred]\ndefault=gnome\n' >"$XDG_CONFIG_HOME/xdg-desktop-portal/portals.conf"
 registered() {
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true

@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
@@ -108,8 +107,9 @@ bool differ_visibly(const QImage &one, const QImage &other)
 // Where two screens differ within area, the desktop's strip left out.
 bool differ(const QImage &one, const QImage &other, const QRect &area)
 {
-    const QRect rect = area.intersected(one.rect()).intersected(QRect(
-        0, desktop_strip, one.width(), one.height() - desktop_strip));
+    const QRect rect =
+        area.intersected(one.rect())
+            .intersected(QRect(0, desktop_strip, one.width(), one.height() - desktop_strip));
     return differ_visibly(one.copy(rect), other.copy(rect));
 }
 
@@ -133,7 +133,8 @@ bool near(QRgb one, QRgb other)
 }
 
 // The buttons at the right end of a title bar, right to left: each a run of columns in the
-// band of rows that hold something other than the title bar's own colour.
+// band of rows that hold something other than the title bar's own colour, wider than a line of
+// the frame.
 QList<QRect> title_buttons(const QImage &screen, const QRect &band)
 {
     QList<QRect> buttons;
@@ -155,6 +156,7 @@ QList<QRect> title_buttons(const QImage &screen, const QRect &band)
             ++gap;
         }
     }
+    buttons.removeIf([](const QRect &button) { return button.width() < 5; });
     return buttons;
 }
 
@@ -232,6 +234,15 @@ void DesktopTest::init()
     pick(patternPoint(QPoint(1150, 700)));
 }
 
+// A helper's failure ends the test function that called it too.
+#define CHECKED(call)                                                                              \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed()) {                                                          \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
 void DesktopTest::cleanup()
 {
     if (m_zinobra.state() != QProcess::NotRunning) {
@@ -274,23 +285,26 @@ void DesktopTest::openPicker(QPoint at)
     // The picker shows: it draws beside the pointer, or takes the focus from Zinobra's window,
     // whose frame then shows it (before its window is known: anywhere).
     const QRect pointerArea(at - QPoint(40, 40), QSize(80, 80));
-    const QRect frameArea = m_inner.isNull() ? m_before.rect() : m_inner.adjusted(-40, -100, 40, 40);
-    TRY_VERIFY((m_screen = screenshot(), differ(m_screen, m_before, pointerArea) ||
-                                             differ(m_screen, m_before, frameArea)));
+    const QRect frameArea =
+        m_inner.isNull() ? m_before.rect() : m_inner.adjusted(-40, -100, 40, 40);
+    TRY_VERIFY((m_screen = screenshot(),
+                differ(m_screen, m_before, pointerArea) || differ(m_screen, m_before, frameArea)));
 }
 
 void DesktopTest::pick(QPoint at)
 {
-    openPicker(at);
+    CHECKED(openPicker(at));
     const QRgb expected = pattern_at(at.x(), at.y());
     QVERIFY(input(QStringLiteral("click")));
     std::optional<QPoint> swatch;
-    QVERIFY2(QTest::qWaitFor([&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
-                             wait_limit_ms()),
-             qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3")
-                            .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
-                            .arg(at.x())
-                            .arg(at.y())));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
+            wait_limit_ms()),
+        qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3")
+                       .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
+                       .arg(at.x())
+                       .arg(at.y())));
     m_inner = QRect(*swatch - screen_pick_row.swatch_pos, QSize(500, 400));
     m_picked = at;
 }
@@ -311,7 +325,7 @@ void DesktopTest::pickShowsThePixel()
 void DesktopTest::escapeLeavesTheRow()
 {
     const QImage window = windowImage(m_screen);
-    openPicker(patternPoint(QPoint(1000, 500)));
+    CHECKED(openPicker(patternPoint(QPoint(1000, 500))));
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("Escape")}));
     // The picker goes, and Zinobra's window is as it was, the row included.
     TRY_VERIFY((m_screen = screenshot(), !differ(m_screen, m_before, m_screen.rect())));
@@ -335,8 +349,9 @@ QImage DesktopTest::windowImage(const QImage &screen) const
     for (int y = 0; y < around.height(); ++y) {
         for (int x = 0; x < around.width(); ++x) {
             const QPoint at = around.topLeft() + QPoint(x, y);
-            image.setPixel(x, y, shows_pattern(screen, at) || !screen.valid(at) ? qRgb(0, 0, 0)
-                                                                                : screen.pixel(at));
+            image.setPixel(x, y,
+                           shows_pattern(screen, at) || !screen.valid(at) ? qRgb(0, 0, 0)
+                                                                          : screen.pixel(at));
         }
     }
     return image;
@@ -363,11 +378,11 @@ void DesktopTest::fixedWindow()
     const QPoint picked = m_picked;
     const int title = titleBarMiddle();
     if (action == QLatin1String("maximize button")) {
-        // Left of the close button at the right end, past the title in the middle.
-        // Close, maximize and minimize; KDE's frame of a window that cannot be maximized has
-        // close and minimize only, GNOME's default close alone.
-        const QList<QRect> buttons = title_buttons(
-            m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
+        // Left of the close button at the right end, past the title in the middle, between
+        // close and minimize; KDE's frame of a window that cannot be maximized has just these
+        // two, GNOME's default the close button alone.
+        const QList<QRect> buttons =
+            title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
         if (buttons.size() < 3) {
             qInfo("no maximize button");
         } else {
@@ -382,10 +397,10 @@ void DesktopTest::fixedWindow()
     }
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.
-    pick(picked);
+    CHECKED(pick(picked));
     QImage after;
-    TRY_VERIFY((after = windowImage(screenshot()),
-                !differ_visibly(after, windowImage(screenshot()))));
+    TRY_VERIFY(
+        (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
     QVERIFY(!differ_visibly(after, window));
 }
 
