@@ -83,13 +83,34 @@ std::optional<QPoint> swatch_of(const QImage &screen, QRgb colour)
 // own: left out wherever the test looks for a change.
 constexpr int desktop_strip = 40;
 
+// Pixels that differ between two pictures of the same scene: KWin paints the outermost pixel of
+// each rounded top corner of an XWayland window's frame a shade darker at every repaint.
+constexpr int repainted_corners = 2;
+
+// Whether two pictures differ in more pixels than those.
+bool differ_visibly(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size()) {
+        return true;
+    }
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (one.pixel(x, y) != other.pixel(x, y) && ++count > repainted_corners) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Where two screens differ within area, the desktop's strip left out.
 bool differ(const QImage &one, const QImage &other, const QRect &area)
 {
     const QRect rect =
         area.intersected(one.rect())
             .intersected(QRect(0, desktop_strip, one.width(), one.height() - desktop_strip));
-    return one.copy(rect) != other.copy(rect);
+    return differ_visibly(one.copy(rect), other.copy(rect));
 }
 
 // Whether at least many pixels below the desktop's strip are not the pattern's.
@@ -308,7 +329,7 @@ void DesktopTest::escapeLeavesTheRow()
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("Escape")}));
     // The picker goes, and Zinobra's window is as it was, the row included.
     TRY_VERIFY((m_screen = screenshot(), !differ(m_screen, m_before, m_screen.rect())));
-    QCOMPARE(windowImage(m_screen), window);
+    QVERIFY(!differ_visibly(windowImage(m_screen), window));
     // The next f picks.
     pick(patternPoint(QPoint(700, 720)));
 }
@@ -338,13 +359,16 @@ QImage DesktopTest::windowImage(const QImage &screen) const
 
 int DesktopTest::titleBarMiddle() const
 {
-    // The frame's top: the first row above the menu bar that the desktop shows through.
-    const int x = m_inner.left() + 250;
-    int top = m_inner.top() - m_menuBarHeight;
-    while (top > 0 && !shows_pattern(m_screen, QPoint(x, top - 1))) {
+    // The frame's top: going up from the menu bar, left of the title, the first row that is not
+    // the title bar's (where the desktop shows through, or a shadow that the frame casts on it).
+    const int x = m_inner.left() + 120;
+    const int bottom = m_inner.top() - m_menuBarHeight;
+    int top = bottom;
+    while (top > 0 && !shows_pattern(m_screen, QPoint(x, top - 1)) &&
+           near(m_screen.pixel(x, top - 1), m_screen.pixel(x, top))) {
         --top;
     }
-    return (top + m_inner.top() - m_menuBarHeight) / 2;
+    return (top + bottom) / 2;
 }
 
 void DesktopTest::fixedWindow()
@@ -354,10 +378,12 @@ void DesktopTest::fixedWindow()
     const QPoint picked = m_picked;
     const int title = titleBarMiddle();
     if (action == QLatin1String("maximize button")) {
-        // Left of the close button at the right end, past the title in the middle.
+        // Left of the close button at the right end, past the title in the middle, between
+        // close and minimize; KDE's frame of a window that cannot be maximized has just these
+        // two, GNOME's default the close button alone.
         const QList<QRect> buttons =
             title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
-        if (buttons.size() < 2) {
+        if (buttons.size() < 3) {
             qInfo("no maximize button");
         } else {
             QVERIFY(pointer(buttons.at(1).center()));
@@ -373,8 +399,9 @@ void DesktopTest::fixedWindow()
     // the same size, and every row painted.
     CHECKED(pick(picked));
     QImage after;
-    TRY_VERIFY((after = windowImage(screenshot()), after == windowImage(screenshot())));
-    QVERIFY(after == window);
+    TRY_VERIFY(
+        (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
+    QVERIFY(!differ_visibly(after, window));
 }
 
 QTEST_MAIN(DesktopTest)
