@@ -23,10 +23,12 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
 # and package tools (lintian checks the Debian package, devscripts' hardening-check its program;
-# git builds the same commit again in another folder).
+# git builds the same commit again in another folder); the screen reader Orca, the accessibility
+# bus it talks on, and openbox as the desktop's window manager beside it.
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
-    desktop-file-utils appstream dpkg-dev file lintian devscripts git"
+    desktop-file-utils appstream dpkg-dev file lintian devscripts git
+    orca at-spi2-core openbox"
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
 # the window manager that tries to maximize and resize the fixed frame, and pefile to read the

@@ -1,0 +1,136 @@
+#!/bin/sh
+# What a screen-reader user hears from Zinobra, with Orca listening (with-orca.sh) on an X
+# server: every new result in a row spoken once, a repeated result again, a cancelled dialog
+# nothing; the RGB text reached by Tab; the swatch named with its row and colour.
+# Usage: test-screen-reader.sh ZINOBRA CASE
+#   screen-pick    f over one colour, over another, again over the same, and with the RGB text
+#                  focused by Tab
+#   colour-dialog  a choice in the colour dialog, the same choice again, a cancelled dialog
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wait.sh"
+. "$here/x-actions.sh"
+zinobra=$1
+case=$2
+: "${ZINOBRA_ORCA_LOG:?run it in with-orca.sh}"
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "What Orca said:" >&2
+    grep -F 'SPEECH OUTPUT:' "$ZINOBRA_ORCA_LOG" >&2 || true
+    exit 1
+}
+
+# spoken TEXT: prints how many of Orca's spoken lines hold TEXT.
+spoken() {
+    grep -F 'SPEECH OUTPUT:' "$ZINOBRA_ORCA_LOG" | grep -cF -- "$1" || true
+}
+
+# said TEXT COUNT: succeeds once Orca has spoken TEXT COUNT times or more. A harmless key (Shift,
+# which Orca names, nothing else) pushes out what it wrote last.
+said() {
+    xdotool key shift
+    [ "$(spoken "$1")" -ge "$2" ]
+}
+
+# hears TEXT COUNT: waits until Orca has spoken TEXT COUNT times in all.
+hears() {
+    wait_until "Orca to say \"$1\" (time $2)" said "$1" "$2" || fail "Orca did not say \"$1\""
+}
+
+# check_spoken TEXT COUNT: Orca has spoken TEXT exactly COUNT times.
+check_spoken() {
+    count=$(spoken "$1")
+    [ "$count" -eq "$2" ] || fail "Orca said \"$1\" $count times, not $2"
+}
+
+# settled: presses F12, which Zinobra leaves alone, once in the test, and waits until Orca has
+# named it: what Orca said before is in its file then.
+settled() {
+    xdotool key F12
+    hears F12 1
+}
+
+# check_name TEXT: an object of Zinobra's window is named TEXT, as any screen reader reads it
+# (through Debian's Python, which holds the AT-SPI module that Orca uses).
+check_name() {
+    /usr/bin/python3 - "$1" <<'PYTHON' || fail "no object named \"$1\""
+import sys
+import pyatspi
+
+def names(obj):
+    yield obj.name
+    for child in obj:
+        if child is not None:
+            yield from names(child)
+
+apps = [app for app in pyatspi.Registry.getDesktop(0) if app is not None and app.name == "zinobra"]
+sys.exit(0 if any(sys.argv[1] in names(app) for app in apps) else 1)
+PYTHON
+}
+
+"$zinobra" >/dev/null &
+pid=$!
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
+shown() {
+    window=$(xdotool search --onlyvisible --name '^Zinobra$' | head -n 1)
+    [ -n "$window" ]
+}
+wait_until "Zinobra's window" --alive $pid shown || fail "no window"
+xdotool windowfocus --sync "$window"
+# The button has the focus at the start.
+hears Farbauswahl 1
+
+case $case in
+screen-pick)
+    # The pointer on the root window, outside Zinobra's window at the top left.
+    move_pointer 1270 1015
+    fill_root 18 52 86
+    press_key f
+    hears "RGB-Wert: (18, 52, 86)" 1
+    fill_root 255 128 0
+    press_key f
+    hears "RGB-Wert: (255, 128, 0)" 1
+    press_key f
+    hears "RGB-Wert: (255, 128, 0)" 2
+    # Tab reaches the RGB text, which Orca reads; f still picks there.
+    xdotool key Tab
+    hears "RGB-Wert: (255, 128, 0)" 3
+    fill_root 0 0 0
+    press_key f
+    hears "RGB-Wert: (0, 0, 0)" 1
+    settled
+    check_spoken "RGB-Wert: (18, 52, 86)" 1
+    check_spoken "RGB-Wert: (255, 128, 0)" 3
+    check_spoken "RGB-Wert: (0, 0, 0)" 1
+    check_name "Farbfeld der Bildschirmfarbe: (0, 0, 0) #000000"
+    ;;
+colour-dialog)
+    # choose KEY...: opens the dialog with the button (which has the focus), types the keys.
+    choose() {
+        xdotool key space
+        dialog_shown() {
+            dialog=$(xdotool search --onlyvisible --name 'Farbe aus$' | head -n 1)
+            [ -n "$dialog" ]
+        }
+        wait_until "the colour dialog" --alive $pid dialog_shown || fail "no colour dialog"
+        xdotool windowfocus --sync "$dialog" key "$@"
+    }
+    dialog_gone() {
+        ! xdotool search --onlyvisible --name 'Farbe aus$' >/dev/null
+    }
+    # The dialog starts at white; red 0 makes it cyan ("&Rot" or "&Red", whatever the locale).
+    choose alt+r 0 Return
+    hears "RGB-Wert: (0, 255, 255)" 1
+    choose alt+r 0 Return
+    hears "RGB-Wert: (0, 255, 255)" 2
+    choose Escape
+    wait_until "the colour dialog to close" dialog_gone || fail "the dialog did not close"
+    settled
+    check_spoken "RGB-Wert: (0, 255, 255)" 2
+    check_spoken "RGB-Wert:" 2
+    check_name "Farbfeld der Farbauswahl: (0, 255, 255) #00ffff"
+    ;;
+*) fail "unknown case $case" ;;
+esac
+echo "PASS"
