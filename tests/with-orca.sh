@@ -29,11 +29,10 @@ address=$(tr -d ' ' <"$orca_dir/address")
 
 # Speech Dispatcher's client starts its server through SPEECHD_CMD: failing, it leaves Orca
 # without a speech server, while speech stays on (--disable speech would silence Orca's
-# messages, announcements among them, even in the debug file). Started through Debian's Python,
-# its process is not named orca: Orca refuses to start beside another process of that name of the
-# same user, such as a test run in parallel (one of the user's own still stops it).
+# messages, announcements among them, even in the debug file). Orca refuses to start beside
+# another Orca of the same user, anywhere on the machine, so the tests that run it take turns.
 export ZINOBRA_ORCA_LOG="$orca_dir/orca.log"
-SPEECHD_CMD=/bin/false /usr/bin/python3 /usr/bin/orca --debug-file "$ZINOBRA_ORCA_LOG" --disable braille \
+SPEECHD_CMD=/bin/false orca --debug-file "$ZINOBRA_ORCA_LOG" --disable braille \
     >"$orca_dir/orca.out" 2>&1 &
 orca=$!
 stop_orca() {
