@@ -6,9 +6,13 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
-// Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux.
-void announce(QWidget *widget, const QString &message)
+// Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux. A focus
+// renamed is read anew by the screen reader already (Orca 48), and is not said twice.
+void announce(QWidget *widget, const QString &message, bool renamedFocus)
 {
+    if (renamedFocus) {
+        return;
+    }
     QAccessibleAnnouncementEvent event(widget, message);
     QAccessible::updateAccessibility(&event);
 }
@@ -48,7 +52,7 @@ class Notice : public QAccessibleInterface
 
 } // namespace
 
-void announce(QWidget *widget, const QString &message)
+void announce(QWidget *widget, const QString &message, bool)
 {
     if (!QAccessible::isActive()) {
         return;

@@ -50,7 +50,8 @@ void show_result(QWidget *app, const ResultRow &row, const QString &colorString,
     QLabel *text = row_label(app, row.text_name, QString(), row.text_pos,
                              Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setFocusPolicy(Qt::StrongFocus);
+    const QString before = text->text();
     text->setText(QStringLiteral("RGB-Wert: ") + rgb_text(color));
     text->adjustSize();
-    announce(text, text->text());
+    announce(text, text->text(), text->hasFocus() && text->text() != before);
 }

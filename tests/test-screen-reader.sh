@@ -33,9 +33,11 @@ said() {
     [ "$(spoken "$1")" -ge "$2" ]
 }
 
-# hears TEXT COUNT: waits until Orca has spoken TEXT COUNT times in all.
+# hears TEXT COUNT: waits until Orca has spoken TEXT COUNT times in all; then a user's pause:
+# Orca 48 drops an announcement that follows another of the same program within 0.1 s.
 hears() {
     wait_until "Orca to say \"$1\" (time $2)" said "$1" "$2" || fail "Orca did not say \"$1\""
+    sleep 0.2
 }
 
 # check_spoken TEXT COUNT: Orca has spoken TEXT exactly COUNT times.
@@ -52,20 +54,28 @@ settled() {
 }
 
 # check_name TEXT: an object of Zinobra's window is named TEXT, as any screen reader reads it
-# (through Debian's Python, which holds the AT-SPI module that Orca uses).
+# (through Debian's Python and the AT-SPI library that Orca uses).
 check_name() {
     /usr/bin/python3 - "$1" <<'PYTHON' || fail "no object named \"$1\""
 import sys
-import pyatspi
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
 
 def names(obj):
-    yield obj.name
-    for child in obj:
+    try:
+        yield obj.get_name()
+        children = [obj.get_child_at_index(i) for i in range(obj.get_child_count())]
+    except Exception:  # gone meanwhile, like a closed dialog
+        return
+    for child in children:
         if child is not None:
             yield from names(child)
 
-apps = [app for app in pyatspi.Registry.getDesktop(0) if app is not None and app.name == "zinobra"]
-sys.exit(0 if any(sys.argv[1] in names(app) for app in apps) else 1)
+desktop = Atspi.get_desktop(0)
+apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+zinobra = [app for app in apps if app is not None and app.get_name() == "zinobra"]
+sys.exit(0 if any(sys.argv[1] in names(app) for app in zinobra) else 1)
 PYTHON
 }
 
