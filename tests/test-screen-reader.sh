@@ -33,11 +33,32 @@ said() {
     [ "$(spoken "$1")" -ge "$2" ]
 }
 
-# hears TEXT COUNT: waits until Orca has spoken TEXT COUNT times in all; then a user's pause:
-# Orca 48 drops an announcement that follows another of the same program within 0.1 s.
+# quiet_after TEXT: succeeds once Orca's clock is 0.1 s past its last saying TEXT (its lines
+# start with the time of day), pushing out what it wrote meanwhile: Orca 48 ignores an
+# announcement that follows another of the same program within 0.1 s.
+quiet_after() {
+    xdotool key shift
+    awk -v text="$1" '
+        function seconds(time, part) {
+            split(time, part, ":")
+            return part[1] * 3600 + part[2] * 60 + part[3]
+        }
+        /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]+ - / {
+            now = seconds($1)
+            if (index($0, "SPEECH OUTPUT:") && index($0, text)) { spoke = now; found = 1 }
+        }
+        END {
+            gap = now - spoke
+            if (gap < 0) gap += 86400 # past midnight
+            exit !(found && gap >= 0.1)
+        }' "$ZINOBRA_ORCA_LOG"
+}
+
+# hears TEXT COUNT: waits until Orca has spoken TEXT COUNT times in all, and is ready to speak
+# the next announcement.
 hears() {
     wait_until "Orca to say \"$1\" (time $2)" said "$1" "$2" || fail "Orca did not say \"$1\""
-    sleep 0.2
+    wait_until "Orca's clock past \"$1\"" quiet_after "$1" || fail "Orca's clock stands still"
 }
 
 # check_spoken TEXT COUNT: Orca has spoken TEXT exactly COUNT times.
