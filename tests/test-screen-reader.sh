@@ -26,29 +26,23 @@ spoken() {
     grep -F 'SPEECH OUTPUT:' "$ZINOBRA_ORCA_LOG" | grep -cF -- "$1" || true
 }
 
-# said TEXT COUNT: succeeds once Orca has spoken TEXT COUNT times or more. A harmless key (Shift,
-# which Orca names, nothing else) pushes out what it wrote last.
+# said TEXT COUNT: succeeds once Orca has spoken TEXT COUNT times or more.
 said() {
-    xdotool key shift
     [ "$(spoken "$1")" -ge "$2" ]
 }
 
-# quiet_after TEXT: succeeds once Orca's clock is 0.1 s past its last saying TEXT (its lines
-# start with the time of day), pushing out what it wrote meanwhile: Orca 48 ignores an
-# announcement that follows another of the same program within 0.1 s.
-quiet_after() {
-    xdotool key shift
-    awk -v text="$1" '
+# ready_after TEXT: succeeds once a tenth of a second has passed since Orca last said TEXT (its
+# lines start with the time of day, by this machine's clock): Orca 48 ignores an announcement
+# that follows another of the same program within that time.
+ready_after() {
+    awk -v text="$1" -v now="$(date +%T.%N)" '
         function seconds(time, part) {
             split(time, part, ":")
             return part[1] * 3600 + part[2] * 60 + part[3]
         }
-        /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]+ - / {
-            now = seconds($1)
-            if (index($0, "SPEECH OUTPUT:") && index($0, text)) { spoke = now; found = 1 }
-        }
+        /^[0-9:.]+ - SPEECH OUTPUT:/ && index($0, text) { spoke = seconds($1); found = 1 }
         END {
-            gap = now - spoke
+            gap = seconds(now) - spoke
             if (gap < 0) gap += 86400 # past midnight
             exit !(found && gap >= 0.1)
         }' "$ZINOBRA_ORCA_LOG"
@@ -58,7 +52,7 @@ quiet_after() {
 # the next announcement.
 hears() {
     wait_until "Orca to say \"$1\" (time $2)" said "$1" "$2" || fail "Orca did not say \"$1\""
-    wait_until "Orca's clock past \"$1\"" quiet_after "$1" || fail "Orca's clock stands still"
+    wait_until "Orca to be ready after \"$1\"" ready_after "$1" || fail "no time passes"
 }
 
 # check_spoken TEXT COUNT: Orca has spoken TEXT exactly COUNT times.
@@ -68,7 +62,7 @@ check_spoken() {
 }
 
 # settled: presses F12, which Zinobra leaves alone, once in the test, and waits until Orca has
-# named it: what Orca said before is in its file then.
+# named it: Orca has spoken what came before.
 settled() {
     xdotool key F12
     hears F12 1
@@ -137,18 +131,20 @@ screen-pick)
     check_name "Farbfeld der Bildschirmfarbe: (0, 0, 0) #000000"
     ;;
 colour-dialog)
-    # choose KEY...: opens the dialog with the button (which has the focus), types the keys.
+    # choose KEY...: opens the dialog with the button (which has the focus), and types the keys
+    # once Orca has named the dialog, as a listener waits for it.
+    dialogs=0
     choose() {
         xdotool key space
+        dialogs=$((dialogs + 1))
         dialog_shown() {
             dialog=$(xdotool search --onlyvisible --name 'Farbe aus$' | head -n 1)
             [ -n "$dialog" ]
         }
         wait_until "the colour dialog" --alive $pid dialog_shown || fail "no colour dialog"
-        xdotool windowfocus --sync "$dialog" key "$@"
-    }
-    dialog_gone() {
-        ! xdotool search --onlyvisible --name 'Farbe aus$' >/dev/null
+        xdotool windowfocus --sync "$dialog"
+        hears "Farbe aus dialog" $dialogs
+        xdotool key "$@"
     }
     # The dialog starts at white; red 0 makes it cyan ("&Rot" or "&Red", whatever the locale).
     choose alt+r 0 Return
@@ -156,7 +152,8 @@ colour-dialog)
     choose alt+r 0 Return
     hears "RGB-Wert: (0, 255, 255)" 2
     choose Escape
-    wait_until "the colour dialog to close" dialog_gone || fail "the dialog did not close"
+    # The dialog closed, the button has the focus again, as at the start and after each choice.
+    hears Farbauswahl 4
     settled
     check_spoken "RGB-Wert: (0, 255, 255)" 2
     check_spoken "RGB-Wert:" 2
