@@ -51,8 +51,10 @@ ready_after() {
 # hears TEXT COUNT: waits until Orca has spoken TEXT COUNT times in all, and is ready to speak
 # the next announcement.
 hears() {
-    wait_until "Orca to say \"$1\" (time $2)" said "$1" "$2" || fail "Orca did not say \"$1\""
-    wait_until "Orca to be ready after \"$1\"" ready_after "$1" || fail "no time passes"
+    wait_until "Orca to say \"$1\" (time $2)" said "$1" "$2" ||
+        fail "Orca did not say \"$1\" $2 times"
+    wait_until "Orca to be ready after \"$1\"" ready_after "$1" ||
+        fail "Orca's line with \"$1\" has no time of day"
 }
 
 # check_spoken TEXT COUNT: Orca has spoken TEXT exactly COUNT times.

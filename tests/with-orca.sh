@@ -31,7 +31,7 @@ address=$(tr -d ' ' <"$orca_dir/address")
 # messages, announcements among them, even in the debug file). Orca writes a file in blocks but
 # a terminal line by line: script gives it one as its debug file, and copies each line to the
 # log at once. Orca refuses to start beside another Orca of the same user, anywhere on the
-# machine, so the tests that run it take turns.
+# machine (a chroot's too, and the developer's own), so the tests that run it take turns.
 export ZINOBRA_ORCA_LOG="$orca_dir/orca.log"
 SPEECHD_CMD=/bin/false script --quiet --flush --command \
     "echo \$\$ >'$orca_dir/pid' && exec orca --debug-file /dev/stdout --disable braille" \
