@@ -27,13 +27,16 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 # shell and portal backend, driven through the shell's own D-Bus interfaces by small Python tools
 # on GLib's bindings. And KDE's: a headless KWin with its own window frame and pointer (Breeze),
 # KDE's portal backend and Qt 5's Wayland plugin for that backend's windows; to build the input
-# tool, KWin's fake-input protocol, wayland-scanner, libwayland and xkbcommon (keys by name).
+# tool, KWin's fake-input protocol, wayland-scanner, libwayland and xkbcommon (keys by name). The
+# screen reader Orca, the accessibility bus it talks on, and openbox as the desktop's window
+# manager beside it.
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian devscripts git
     gnome-shell xdg-desktop-portal-gnome python3-gi gir1.2-glib-2.0
     kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde qtwayland5
-    plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev"
+    plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev
+    orca at-spi2-core openbox"
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
 # the window manager that tries to maximize and resize the fixed frame, and pefile to read the

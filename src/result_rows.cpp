@@ -1,5 +1,7 @@
 #include "result_rows.h"
 
+#include "announcement.h"
+
 #include <QLabel>
 #include <QMainWindow>
 
@@ -40,11 +42,16 @@ void show_result(QWidget *app, const ResultRow &row, const QString &colorString,
     QPalette swatchPalette = swatch->palette();
     swatchPalette.setColor(QPalette::Window, QColor(colorString));
     swatch->setPalette(swatchPalette);
+    swatch->setAccessibleName(QString::fromUtf8(row.swatch_title) + QStringLiteral(": ") +
+                              rgb_text(color) + QLatin1Char(' ') + colorString);
 
     // Made after the swatch, so it lies above it where they overlap. Selectable so the value can
-    // be copied; the label still passes the f key on.
-    QLabel *text =
-        row_label(app, row.text_name, QString(), row.text_pos, Qt::TextSelectableByMouse);
+    // be copied, and by keyboard so that Tab reaches it; the label still passes the f key on.
+    QLabel *text = row_label(app, row.text_name, QString(), row.text_pos,
+                             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setFocusPolicy(Qt::StrongFocus);
+    const QString before = text->text();
     text->setText(QStringLiteral("RGB-Wert: ") + rgb_text(color));
     text->adjustSize();
+    announce(text, text->text(), text->hasFocus() && text->text() != before);
 }

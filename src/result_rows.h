@@ -6,17 +6,22 @@
 
 class QWidget;
 
-// A swatch and, beside it, its RGB text. The labels are made at the row's first result.
+// A swatch and, beside it, its RGB text. The labels are made at the row's first result. The
+// swatch's title is what a screen reader calls it, before its colour.
 struct ResultRow {
     const char *swatch_name;
     int swatch_blanks;
     QPoint swatch_pos;
     const char *text_name;
     QPoint text_pos;
+    const char *swatch_title;
 };
 
-inline constexpr ResultRow color_dialog_row{"text71", 24, {120, 135}, "text72", {220, 135}};
-inline constexpr ResultRow screen_pick_row{"text1", 52, {5, 285}, "text2", {120, 285}};
+inline constexpr ResultRow color_dialog_row{"text71", 24,         {120, 135},
+                                            "text72", {220, 135}, "Farbfeld der Farbauswahl"};
+inline constexpr ResultRow screen_pick_row{"text1", 52,         {5, 285},
+                                           "text2", {120, 285}, "Farbfeld der Bildschirmfarbe"};
 
-// Shows a colour in the row, replacing what it showed before: swatch first, then the text.
+// Shows a colour in the row, replacing what it showed before: swatch first, then the text, which
+// a screen reader then speaks.
 void show_result(QWidget *app, const ResultRow &row, const QString &colorString, Rgb color);

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Runs a command with the screen reader Orca on the current X server and session bus, as a
+# desktop starts it: the accessibility bus (at-spi-bus-launcher) on the session bus, then Orca,
+# which switches accessibility on there, so that programs started after it turn theirs on by
+# themselves. No synthesiser speaks: Orca finds no speech server, and its debug file records
+# each text it would say, on lines "SPEECH OUTPUT: 'TEXT'" after the time of day; the command
+# finds that file, as it grows, in ZINOBRA_ORCA_LOG.
+# Usage: with-orca.sh -- command [args ...]
+set -eu
+. "$(dirname "$0")/wait.sh"
+[ "${1:-}" = "--" ] && shift
+
+orca_dir=$(mktemp -d)
+trap 'rm -rf "$orca_dir"' EXIT
+# The launcher keeps the accessibility switch in GSettings, whose dconf service is not on a
+# private bus; in memory, the switch that Orca sets holds for the launcher's life.
+GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately \
+    >"$orca_dir/launcher.log" 2>&1 &
+launcher=$!
+trap 'kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; rm -rf "$orca_dir"' EXIT
+accessibility_bus() {
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >"$orca_dir/address" 2>/dev/null
+}
+wait_until "the accessibility bus" --alive $launcher accessibility_bus ||
+    { cat "$orca_dir/launcher.log" >&2; exit 1; }
+address=$(tr -d ' ' <"$orca_dir/address")
+
+# Speech Dispatcher's client starts its server through SPEECHD_CMD: failing, it leaves Orca
+# without a speech server, while speech stays on (--disable speech would silence Orca's
+# messages, announcements among them, even in the debug file). Orca writes a file in blocks but
+# a terminal line by line: script gives it one as its debug file, and copies each line to the
+# log at once. Orca refuses to start beside another Orca of the same user, anywhere on the
+# machine (a chroot's too, and the developer's own), so the tests that run it take turns.
+export ZINOBRA_ORCA_LOG="$orca_dir/orca.log"
+SPEECHD_CMD=/bin/false script --quiet --flush --command \
+    "echo \$\$ >'$orca_dir/pid' && exec orca --debug-file /dev/stdout --disable braille" \
+    "$ZINOBRA_ORCA_LOG" </dev/null >/dev/null 2>&1 &
+terminal=$!
+wait_until "Orca to start" --alive $terminal test -s "$orca_dir/pid" ||
+    { cat "$ZINOBRA_ORCA_LOG" >&2; exit 1; }
+orca=$(cat "$orca_dir/pid")
+stop_orca() {
+    # Orca would end on SIGTERM only at its next event, and keeps nothing that needs its
+    # shutdown on these private buses; script ends with it.
+    kill -KILL "$orca" 2>/dev/null
+    wait "$terminal" 2>/dev/null || true
+}
+trap 'stop_orca; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; rm -rf "$orca_dir"' EXIT
+# Orca is ready once it listens to the windows of the accessibility bus.
+listening() {
+    dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/registry org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null |
+        grep -qi 'window:activate'
+}
+wait_until "Orca to listen on the accessibility bus" --alive "$orca" listening ||
+    { cat "$ZINOBRA_ORCA_LOG" >&2; exit 1; }
+
+status=0
+"$@" || status=$?
+exit $status
