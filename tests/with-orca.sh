@@ -30,10 +30,14 @@ address=$(tr -d ' ' <"$orca_dir/address")
 # without a speech server, while speech stays on (--disable speech would silence Orca's
 # messages, announcements among them, even in the debug file). Orca writes a file in blocks but
 # a terminal line by line: script gives it one as its debug file, and copies each line to the
-# log at once. Orca refuses to start beside another Orca of the same user, anywhere on the
-# machine (a chroot's too, and the developer's own), so the tests that run it take turns.
+# log at once, in a session of its own. Orca refuses to start beside another Orca of the same
+# user anywhere on the machine (the developer's own, another test's), which it looks for with
+# pgrep: the pgrep it finds first sees its own session only.
 export ZINOBRA_ORCA_LOG="$orca_dir/orca.log"
-SPEECHD_CMD=/bin/false script --quiet --flush --command \
+mkdir "$orca_dir/bin"
+printf '#!/bin/sh\nexec %s -s 0 "$@"\n' "$(command -v pgrep)" >"$orca_dir/bin/pgrep"
+chmod +x "$orca_dir/bin/pgrep"
+PATH="$orca_dir/bin:$PATH" SPEECHD_CMD=/bin/false script --quiet --flush --command \
     "echo \$\$ >'$orca_dir/pid' && exec orca --debug-file /dev/stdout --disable braille" \
     "$ZINOBRA_ORCA_LOG" </dev/null >/dev/null 2>&1 &
 terminal=$!
