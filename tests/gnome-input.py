@@ -10,6 +10,7 @@ Each verb returns once the shell has taken its events.
 """
 import ctypes
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -20,6 +21,9 @@ INTERFACE = """<node><interface name="org.example.zinobra.DesktopInput">
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
 BUTTON_LEFT = 272  # the kernel's BTN_LEFT
+# How long a hand holds a button, and rests between the clicks of a double-click (seconds):
+# both clicks still fall in every double-click interval (Qt's title bar: 500 ms).
+HOLD = 0.1
 
 
 class Session:
@@ -53,7 +57,11 @@ class Session:
                     (float(x - self.corner[0]), float(y - self.corner[1])))
 
     def click(self):
+        # Held for a moment, as a hand holds it: a client that answers the press with a request
+        # of its own (Qt's title bar asks the shell to move the window) has it in by the release,
+        # and the shell's grab for it ends there, as it does for a user's click.
         self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, True))
+        time.sleep(HOLD)
         self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, False))
 
     def keysym(self, name, pressed):
@@ -74,6 +82,7 @@ class Session:
             self.click()
         elif verb == "double-click" and not args:
             self.click()
+            time.sleep(HOLD)
             self.click()
         elif verb == "key" and len(args) == 1:
             self.key(args[0])

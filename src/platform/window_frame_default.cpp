@@ -13,7 +13,8 @@ constexpr Qt::WindowStates sized_by_the_screen = Qt::WindowMaximized | Qt::Windo
 // Takes a fixed window straight back out of the maximized or full-screen state. Qt's own Wayland
 // decorations ask for that state whatever the window's size limits (Qt 6.4's maximize button,
 // Qt 6.8's title-bar double-click), and set it on the QWindow at once, before the compositor
-// answers; a compositor that refuses sends nothing back, so only the QWindow's own signal tells.
+// answers; GNOME 48 grants it (the frame jumps to the top-left corner), a compositor that refuses
+// sends nothing back, so only the QWindow's own signal tells in both cases.
 class StateHold : public QObject
 {
   public:
@@ -25,9 +26,13 @@ class StateHold : public QObject
         if (event->type() == QEvent::Show && !m_held) {
             if (QWindow *handle = m_window->windowHandle()) {
                 m_held = true;
-                connect(handle, &QWindow::windowStateChanged, this, [handle] {
+                connect(handle, &QWindow::windowStateChanged, this, [this, handle] {
                     if (handle->windowStates() & sized_by_the_screen) {
                         handle->setWindowStates(handle->windowStates() & ~sized_by_the_screen);
+                        // Back at its size, Qt 6.8 leaves the widgets that fill their own
+                        // background (the result rows) out of what it sends; a repaint of the
+                        // whole window mostly, not always, brings them back (issue 19).
+                        m_window->update();
                     }
                 });
             }
