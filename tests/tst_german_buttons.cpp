@@ -89,10 +89,13 @@ void GermanButtonsTest::programAnswersJa()
     TRY_COMPARE(shown_windows(zinobra.processId()).size(), 2);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Right"), QStringLiteral("Up"),
                      QStringLiteral("Return")}));
-    const QStringList boxes =
-        shown_windows(zinobra.processId(), {QStringLiteral("--sync"), QStringLiteral("--name"),
-                                            QStringLiteral("^Info$")});
-    QCOMPARE(boxes.size(), 1);
+    // The menu closes as the box opens; a search that meets the closing menu fails, so it is
+    // tried again.
+    QStringList boxes;
+    TRY_COMPARE((boxes = shown_windows(zinobra.processId(),
+                                       {QStringLiteral("--name"), QStringLiteral("^Info$")}))
+                    .size(),
+                1);
     QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.first(),
                      QStringLiteral("key"), QStringLiteral("j")}));
     TRY_VERIFY(QFile::exists(opened));
