@@ -26,7 +26,13 @@ fi
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 pids=""
-trap 'kill $pids 2>/dev/null; for pid in $pids; do wait $pid 2>/dev/null || :; done; rm -rf "$runtime"' EXIT
+stop_all() {
+    # shellcheck disable=SC2086
+    kill $pids 2>/dev/null
+    for pid in $pids; do wait "$pid" 2>/dev/null || :; done
+    rm -rf "$runtime"
+}
+trap stop_all EXIT
 export XDG_RUNTIME_DIR="$runtime" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
 # GNOME's settings in a file of the desktop's own, there being no settings daemon: GNOME's
 # defaults, but no notification banners, which would come and go over the windows.
@@ -37,7 +43,7 @@ printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
 unset DISPLAY WAYLAND_DISPLAY
 
 # The X sockets' folder as every X server makes it (GNOME 48's shell will not make it itself).
-[ -n "$x11" ] || [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+[ -n "$x11" ] || [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || [ -d /tmp/.X11-unix ]
 # shellcheck disable=SC2086
 gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
     >"$runtime/shell.log" 2>&1 &
