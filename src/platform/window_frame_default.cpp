@@ -29,9 +29,12 @@ class StateHold : public QObject
                 connect(handle, &QWindow::windowStateChanged, this, [this, handle] {
                     if (handle->windowStates() & sized_by_the_screen) {
                         handle->setWindowStates(handle->windowStates() & ~sized_by_the_screen);
-                        // Back at its size, Qt 6.8 leaves the widgets that fill their own
-                        // background (the result rows) out of what it sends; a repaint of the
-                        // whole window mostly, not always, brings them back (issue 19).
+                        // A stopgap: back at its size on Qt 6.8, the widgets that fill their
+                        // own background (the result rows) can stay unpainted, and this repaint
+                        // brings them back in most runs, not all. The frame's margins change
+                        // with the state (no shadows while maximized), so Qt's buffers change
+                        // size while the inner size stays; yet a whole repaint once the frame
+                        // is back in place still leaves the rows' area unpainted.
                         m_window->update();
                     }
                 });
