@@ -13,8 +13,12 @@ constexpr Qt::WindowStates sized_by_the_screen = Qt::WindowMaximized | Qt::Windo
 // Takes a fixed window straight back out of the maximized or full-screen state. Qt's own Wayland
 // decorations ask for that state whatever the window's size limits (Qt 6.4's maximize button,
 // Qt 6.8's title-bar double-click), and set it on the QWindow at once, before the compositor
-// answers; GNOME 48 grants it (the frame jumps to the top-left corner), a compositor that refuses
+// answers; GNOME grants it (the frame jumps to the top-left corner), a compositor that refuses
 // sends nothing back, so only the QWindow's own signal tells in both cases.
+// Each state the compositor then applies changes the frame's margins (no shadows while
+// maximized), so Qt 6.8 draws into buffers of other sizes, and takes into them only what is
+// repainted; a widget that fills its own background (a result row) is left out of its parent's
+// repaint, so every widget is repainted.
 class StateHold : public QObject
 {
   public:
@@ -23,21 +27,20 @@ class StateHold : public QObject
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && !m_held) {
-            if (QWindow *handle = m_window->windowHandle()) {
-                m_held = true;
-                connect(handle, &QWindow::windowStateChanged, this, [this, handle] {
+        if (watched == m_window && event->type() == QEvent::Show && !m_handle) {
+            m_handle = m_window->windowHandle();
+            if (m_handle) {
+                m_handle->installEventFilter(this);
+                connect(m_handle, &QWindow::windowStateChanged, this, [handle = m_handle] {
                     if (handle->windowStates() & sized_by_the_screen) {
                         handle->setWindowStates(handle->windowStates() & ~sized_by_the_screen);
-                        // A stopgap: back at its size on Qt 6.8, the widgets that fill their
-                        // own background (the result rows) can stay unpainted, and this repaint
-                        // brings them back in most runs, not all. The frame's margins change
-                        // with the state (no shadows while maximized), so Qt's buffers change
-                        // size while the inner size stays; yet a whole repaint once the frame
-                        // is back in place still leaves the rows' area unpainted.
-                        m_window->update();
                     }
                 });
+            }
+        } else if (watched == m_handle && event->type() == QEvent::WindowStateChange) {
+            m_window->update();
+            for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+                widget->update();
             }
         }
         return QObject::eventFilter(watched, event);
@@ -45,7 +48,7 @@ class StateHold : public QObject
 
   private:
     QWidget *m_window;
-    bool m_held = false;
+    QWindow *m_handle = nullptr;
 };
 
 } // namespace
