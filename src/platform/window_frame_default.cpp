@@ -10,6 +10,18 @@ namespace
 
 constexpr Qt::WindowStates sized_by_the_screen = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+// Marks the widget and all its widgets for repainting: a parent's own repaint leaves out the
+// children that fill their own background.
+void update_all(QWidget *widget)
+{
+    widget->update();
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType()) {
+            update_all(static_cast<QWidget *>(child));
+        }
+    }
+}
+
 // Takes a fixed window straight back out of the maximized or full-screen state. Qt's own Wayland
 // decorations ask for that state whatever the window's size limits (Qt 6.4's maximize button,
 // Qt 6.8's title-bar double-click), and set it on the QWindow at once, before the compositor
@@ -38,10 +50,7 @@ class StateHold : public QObject
                 });
             }
         } else if (watched == m_handle && event->type() == QEvent::WindowStateChange) {
-            m_window->update();
-            for (QWidget *widget : m_window->findChildren<QWidget *>()) {
-                widget->update();
-            }
+            update_all(m_window);
         }
         return QObject::eventFilter(watched, event);
     }
