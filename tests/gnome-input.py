@@ -82,6 +82,11 @@ class Session:
             self.click()
         elif verb == "double-click" and not args:
             self.click()
+            # Qt's title bar answers the first press by asking the shell to move the window; once
+            # that grab has ended, the shell gives the window the pointer back only on a motion,
+            # as a hand's always makes (a pixel there and back, well within a double click).
+            self.notify("NotifyPointerMotionRelative", "(dd)", (1.0, 0.0))
+            self.notify("NotifyPointerMotionRelative", "(dd)", (-1.0, 0.0))
             time.sleep(HOLD)
             self.click()
         elif verb == "key" and len(args) == 1:
