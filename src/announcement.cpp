@@ -1,6 +1,7 @@
 #include "announcement.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -8,12 +9,12 @@
 
 // Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux. A focus
 // renamed is read anew by the screen reader already (Orca 48), and is not said twice.
-void announce(QWidget *widget, const QString &message, bool renamedFocus)
+void announce(QLabel *label, bool renamedFocus)
 {
     if (renamedFocus) {
         return;
     }
-    QAccessibleAnnouncementEvent event(widget, message);
+    QAccessibleAnnouncementEvent event(label, label->text());
     QAccessible::updateAccessibility(&event);
 }
 
@@ -52,7 +53,7 @@ class Notice : public QAccessibleInterface
 
 } // namespace
 
-void announce(QWidget *widget, const QString &message, bool)
+void announce(QLabel *label, bool)
 {
     if (!QAccessible::isActive()) {
         return;
@@ -63,8 +64,8 @@ void announce(QWidget *widget, const QString &message, bool)
         QAccessible::registerAccessibleInterface(made);
         return made;
     }();
-    notice->source = widget;
-    notice->message = message;
+    notice->source = label;
+    notice->message = label->text();
     QAccessibleEvent event(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
 }

@@ -53,5 +53,5 @@ void show_result(QWidget *app, const ResultRow &row, const QString &colorString,
     const QString before = text->text();
     text->setText(QStringLiteral("RGB-Wert: ") + rgb_text(color));
     text->adjustSize();
-    announce(text, text->text(), text->hasFocus() && text->text() != before);
+    announce(text, text->hasFocus() && text->text() != before);
 }
