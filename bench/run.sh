@@ -13,7 +13,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINOBRA_BUILD_BE
 cmake --build build-bench >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-tests/with-xvfb.sh -screen 0 1280x1024x24 -- dbus-run-session -- \
+tests/support/with-xvfb.sh -screen 0 1280x1024x24 -- dbus-run-session -- \
     bench/measure.sh build-bench/bin "$out" "$runs" 2>/dev/null
 bench/report.sh "$out" "$runs" >bench/results.md
 cat bench/results.md

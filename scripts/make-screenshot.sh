@@ -4,7 +4,7 @@
 # imagemagick.
 set -eu
 cd "$(dirname "$0")/.."
-exec tests/with-xvfb.sh -screen 0 800x600x24 -- sh -c '
+exec tests/support/with-xvfb.sh -screen 0 800x600x24 -- sh -c '
     xsetroot -solid "#2e7d32"
     build/bin/zinobra & pid=$!
     window=$(timeout 20 xdotool search --sync --name "^Zinobra$" | head -n 1)

@@ -1,6 +1,6 @@
 # shellcheck shell=sh
 # Sourced by the install tests, which run on an X server.
-. "$(dirname "$0")/../wait.sh"
+. "$(dirname "$0")/../support/wait.sh"
 project_icon="$(dirname "$0")/../../resources/icon.ico"
 
 # zinobra_shown: sets window to Zinobra's main window once it is shown.

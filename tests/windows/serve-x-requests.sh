@@ -7,7 +7,7 @@
 #   x-request: key NAME                     presses and releases a key (a letter or a digit)
 # Usage: serve-x-requests.sh command [args ...]
 set -euf
-. "$(dirname "$0")/../x-actions.sh"
+. "$(dirname "$0")/../support/x-actions.sh"
 pipes=$(mktemp -d)
 trap 'rm -rf "$pipes"' EXIT
 mkfifo "$pipes/requests" "$pipes/answers"

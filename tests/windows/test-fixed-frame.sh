@@ -6,7 +6,7 @@
 # them cannot pass for one that refused them. Runs under Wine with the window manager in place
 # (with-openbox.sh). Usage: test-fixed-frame.sh ZINOBRA_EXE
 set -eu
-. "$(dirname "$0")/../wait.sh"
+. "$(dirname "$0")/../support/wait.sh"
 fail=0
 check() {
     if [ "$1" = "$2" ]; then

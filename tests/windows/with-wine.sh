@@ -4,7 +4,7 @@
 # --log-pixels sets Windows' display scaling (96 is 100 %, 144 is 150 %).
 # --dll-dir adds a folder in which Windows programs find their DLLs (Qt, the MinGW runtime).
 set -eu
-. "$(dirname "$0")/../wait.sh"
+. "$(dirname "$0")/../support/wait.sh"
 log_pixels=""
 winepath=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do

@@ -3,8 +3,8 @@
 # (with-xvfb.sh --screen-file) in a fresh Wine prefix (with-wine.sh): they drive Zinobra under
 # Wine through the X server only, as a user would with mouse and keyboard, and judge it by what
 # the screen shows, the files it leaves and its exit status.
-. "$(dirname "$0")/../../wait.sh"
-. "$(dirname "$0")/../../x-actions.sh"
+. "$(dirname "$0")/../../support/wait.sh"
+. "$(dirname "$0")/../../support/x-actions.sh"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -7,7 +7,7 @@
 # finds that file, as it grows, in ZINOBRA_ORCA_LOG.
 # Usage: with-orca.sh -- command [args ...]
 set -eu
-. "$(dirname "$0")/wait.sh"
+. "$(dirname "$0")/../support/wait.sh"
 [ "${1:-}" = "--" ] && shift
 
 orca_dir=$(mktemp -d)

@@ -15,7 +15,7 @@
 namespace
 {
 
-// The same factor as the shell rigs' wait budget (tests/wait.sh): ZINOBRA_TIME_SCALE, a whole
+// The same factor as the shell rigs' wait budget (tests/support/wait.sh): ZINOBRA_TIME_SCALE, a whole
 // number, or else 2 on fewer than four processors and 1 on more.
 int time_scale()
 {

@@ -8,8 +8,8 @@
 #   colour-dialog  a choice in the colour dialog, the same choice again, a cancelled dialog
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wait.sh"
-. "$here/x-actions.sh"
+. "$here/../support/wait.sh"
+. "$here/../support/x-actions.sh"
 zinobra=$1
 case=$2
 : "${ZINOBRA_ORCA_LOG:?run it in with-orca.sh}"

@@ -12,7 +12,8 @@
 # Where KWin offers no colour picker (see below), it says why and exits with 77.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wait.sh"
+support=$(cd "$here/../../support" && pwd)
+. "$support/wait.sh"
 
 if [ "${1:-}" = "--on-bus" ]; then
     # The second half, on the session bus that the first half started for KWin.
@@ -142,6 +143,6 @@ export HOME="$runtime/home" XDG_RUNTIME_DIR="$runtime" XDG_CURRENT_DESKTOP=KDE \
     WAYLAND_DISPLAY=kwin QT_QPA_PLATFORM=wayland
 unset DISPLAY
 status=0
-"$here/with-session-bus.sh" --services "$runtime/services" -- \
+"$support/with-session-bus.sh" --services "$runtime/services" -- \
     "$0" --on-bus "$runtime" "$tools" "$xwayland" "$@" || status=$?
 exit $status

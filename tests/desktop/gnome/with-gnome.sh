@@ -8,11 +8,12 @@
 # ZINOBRA_DESKTOP_INPUT names the input tool (gnome-input.py: pointer X Y, click, double-click,
 # key KEYSYM, maximize-key) and ZINOBRA_DESKTOP_SCREENSHOT the screenshot tool.
 set -eu
-tests=$(cd "$(dirname "$0")" && pwd)
-. "$tests/wait.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+support=$(cd "$here/../../support" && pwd)
+. "$support/wait.sh"
 if [ "${1:-}" != "--on-buses" ]; then
     # The shell will not start without a system bus (its login manager's); it gets one of its own.
-    exec "$tests/with-session-bus.sh" --system -- "$tests/with-session-bus.sh" -- \
+    exec "$support/with-session-bus.sh" --system -- "$support/with-session-bus.sh" -- \
         "$0" --on-buses "$@"
 fi
 shift
@@ -101,11 +102,11 @@ XDG_DESKTOP_PORTAL_DIR="$runtime/portals" /usr/libexec/xdg-desktop-portal \
 pids="$pids $!"
 wait_until "the portal frontend" --alive $! registered org.freedesktop.portal.Desktop
 
-"$tests/gnome-input.py" --serve 1280 800 &
+"$here/gnome-input.py" --serve 1280 800 &
 pids="$pids $!"
 wait_until "the input tool" --alive $! registered org.example.zinobra.DesktopInput
-export ZINOBRA_DESKTOP_INPUT="$tests/gnome-input.py"
-export ZINOBRA_DESKTOP_SCREENSHOT="$tests/gnome-screenshot.py"
+export ZINOBRA_DESKTOP_INPUT="$here/gnome-input.py"
+export ZINOBRA_DESKTOP_SCREENSHOT="$here/gnome-screenshot.py"
 
 status=0
 "$@" || status=$?

@@ -1,7 +1,7 @@
 // A stand-in for a desktop's portal backend, behind the real portal frontend (Debian's
 // xdg-desktop-portal), for tst_desktop_portal: the colour picker and the access dialog that the
 // frontend asks, on the test's private session bus. The frontend finds it through
-// tests/portal/zinobra-test.portal. The test tells it on /test how to answer the next PickColor
+// tests/wayland/portal/zinobra-test.portal. The test tells it on /test how to answer the next PickColor
 // and reads back how many calls it got. (fake_portal stands in for the frontend itself.)
 #include "portal_color_answer.h"
 
