@@ -7,12 +7,23 @@ install_packages() {
             missing="$missing $package"
     done
     [ -n "$missing" ] || return 0
-    echo "Installing:$missing"
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -q
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These Debian packages are missing:$missing" >&2
+            echo "There is no sudo here to install them; as root, run:" >&2
+            echo "    apt-get install --no-install-recommends$missing" >&2
+            echo "then run this command again." >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
+    echo "Installing:$missing"
+    # Another apt (a desktop's updater, a second build) may hold its lock for a while.
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+        --no-install-recommends $missing
 }
 
 # What building Zinobra takes, with Qt's X11 and Wayland platform plugins to run it as the
