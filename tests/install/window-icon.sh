@@ -1,12 +1,12 @@
 # shellcheck shell=sh
 # Sourced by the install tests, which run on an X server.
 . "$(dirname "$0")/../support/wait.sh"
+. "$(dirname "$0")/../support/x-actions.sh"
 project_icon="$(dirname "$0")/../../resources/icon.ico"
 
 # zinobra_shown: sets window to Zinobra's main window once it is shown.
 zinobra_shown() {
-    window=$(xdotool search --onlyvisible --name '^Zinobra$' | head -n 1)
-    [ -n "$window" ]
+    window=$(visible_window --name '^Zinobra$')
 }
 
 # ico_image FILE SIDE: the icon file's SIDE x SIDE image, a 32-bit bitmap, written as

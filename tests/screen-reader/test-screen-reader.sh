@@ -100,8 +100,7 @@ PYTHON
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
 shown() {
-    window=$(xdotool search --onlyvisible --name '^Zinobra$' | head -n 1)
-    [ -n "$window" ]
+    window=$(visible_window --name '^Zinobra$')
 }
 wait_until "Zinobra's window" --alive $pid shown || fail "no window"
 xdotool windowfocus --sync "$window"
@@ -140,8 +139,7 @@ colour-dialog)
         xdotool key space
         dialogs=$((dialogs + 1))
         dialog_shown() {
-            dialog=$(xdotool search --onlyvisible --name 'Farbe aus$' | head -n 1)
-            [ -n "$dialog" ]
+            dialog=$(visible_window --name 'Farbe aus$')
         }
         wait_until "the colour dialog" --alive $pid dialog_shown || fail "no colour dialog"
         xdotool windowfocus --sync "$dialog"

@@ -8,6 +8,7 @@
 # wlroots compositors refuse to run as root, so as root sway runs as nobody.
 set -eu
 . "$(dirname "$0")/wait.sh"
+. "$(dirname "$0")/x-socket-folder.sh"
 xwayland=disable
 if [ "${1:-}" = "--xwayland" ]; then
     xwayland=enable
@@ -22,7 +23,7 @@ if [ "$(id -u)" -eq 0 ]; then
     chown nobody "$runtime"
     as_sway_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
     # The X sockets' folder as every X server makes it, before nobody would make it its own.
-    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+    make_x_socket_folder
 fi
 # sway starts XWayland on the first X client's connection.
 cat >"$runtime/config" <<CONFIG

@@ -39,3 +39,10 @@ press_key() {
     case $1 in [a-zA-Z0-9]) ;; *) return 1 ;; esac
     xdotool key "$1"
 }
+
+# visible_window SEARCH-OPTIONS...: prints the first visible window that `xdotool search` finds
+# with those options (--name PATTERN, --class PATTERN); fails when there is none.
+visible_window() {
+    visible_window_id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)
+    [ -n "$visible_window_id" ] && echo "$visible_window_id"
+}

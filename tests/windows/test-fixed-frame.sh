@@ -7,6 +7,7 @@
 # (with-openbox.sh). Usage: test-fixed-frame.sh ZINOBRA_EXE
 set -eu
 . "$(dirname "$0")/../support/wait.sh"
+. "$(dirname "$0")/../support/x-actions.sh"
 fail=0
 check() {
     if [ "$1" = "$2" ]; then
@@ -37,8 +38,7 @@ framed() {
 }
 # shown --name|--class PATTERN: sets window to the visible window of that title or class.
 shown() {
-    window=$(xdotool search --onlyvisible "$@" | head -n 1)
-    [ -n "$window" ]
+    window=$(visible_window "$@")
 }
 # take_window WHAT --name|--class PATTERN: waits for the window and its frame; sets window.
 take_window() {

@@ -10,7 +10,10 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
+# shellcheck source=../../support/wait.sh
 . "$support/wait.sh"
+# shellcheck source=../../support/x-socket-folder.sh
+. "$support/x-socket-folder.sh"
 if [ "${1:-}" != "--on-buses" ]; then
     # The shell will not start without a system bus (its login manager's); it gets one of its own.
     exec "$support/with-session-bus.sh" --system -- "$support/with-session-bus.sh" -- \
@@ -44,7 +47,7 @@ printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
 unset DISPLAY WAYLAND_DISPLAY
 
 # The X sockets' folder as every X server makes it (GNOME 48's shell will not make it itself).
-[ -n "$x11" ] || [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || [ -d /tmp/.X11-unix ]
+[ -n "$x11" ] || make_x_socket_folder
 # shellcheck disable=SC2086
 gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
     >"$runtime/shell.log" 2>&1 &

@@ -13,7 +13,10 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
+# shellcheck source=../../support/wait.sh
 . "$support/wait.sh"
+# shellcheck source=../../support/x-socket-folder.sh
+. "$support/x-socket-folder.sh"
 
 if [ "${1:-}" = "--on-bus" ]; then
     # The second half, on the session bus that the first half started for KWin.
@@ -133,7 +136,7 @@ for service in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.deskto
     sed -n '/^\[D-BUS Service\]$/p; /^Name=/p; /^Exec=/p' \
         "/usr/share/dbus-1/services/$service.service" >"$runtime/services/$service.service"
 done
-[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+make_x_socket_folder
 
 # The bus starts the portals with its own environment: KDE's desktop, whose portal backend the
 # frontend prefers, and KWin's socket with Qt's Wayland plugin for the backend's windows, as a

@@ -55,8 +55,7 @@ german_locale() {
 
 # shown_window PATTERN: sets window to the visible X window whose title matches PATTERN.
 shown_window() {
-    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ]
+    window=$(visible_window --name "$1")
 }
 
 # wait_for_window PATTERN: prints the visible X window whose title matches PATTERN (a regular
