@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -12,17 +13,28 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
-// The same factor as the shell rigs' wait budget (tests/support/wait.sh): ZINOBRA_TIME_SCALE, a whole
-// number, or else 2 on fewer than four processors and 1 on more.
+// The same factor as the shell rigs' wait budget (tests/support/wait.sh): ZINOBRA_TIME_SCALE, a
+// whole number, or else 2 on fewer than four processors and 1 on more, or the load per processor
+// at the start when that is higher (Linux's, also under Wine; elsewhere none is known).
 int time_scale()
 {
     static const int scale = [] {
         const QString text = qEnvironmentVariable("ZINOBRA_TIME_SCALE");
         if (text.isEmpty()) {
-            return QThread::idealThreadCount() < 4 ? 2 : 1;
+            const int processors = QThread::idealThreadCount();
+            int load = 0;
+            QFile loadavg(QStringLiteral("/proc/loadavg"));
+            if (loadavg.open(QIODevice::ReadOnly)) {
+                const double average = loadavg.readLine().split(' ').value(0).toDouble();
+                load = static_cast<int>(std::ceil(average / processors));
+            }
+            return std::max(processors < 4 ? 2 : 1, load);
         }
         bool ok = false;
         const int value = text.toInt(&ok);

@@ -1,15 +1,20 @@
 # shellcheck shell=sh
 # Sourced by the shell rigs and checks: every wait of theirs has the same time budget, so a wait
 # that fails ends within tens of seconds, saying what it waited for, long before CTest's limit.
-# The budget is 20 seconds, doubled on a machine with fewer than four processors; ZINOBRA_TIME_SCALE
-# (a whole number) multiplies it instead, for a machine slower still (an emulator, valgrind).
+# The budget is 20 seconds, doubled on a machine with fewer than four processors, and multiplied
+# by the machine's load per processor when that is higher (other work beside the tests slows
+# every start of a server); ZINOBRA_TIME_SCALE (a whole number) sets the factor instead, for a
+# machine slower still (an emulator, valgrind).
 
 # wait_budget: prints the budget in seconds.
 wait_budget() {
     wait_scale=${ZINOBRA_TIME_SCALE:-}
     if [ -z "$wait_scale" ]; then
-        wait_scale=1
-        [ "$(nproc)" -ge 4 ] || wait_scale=2
+        wait_scale=$(awk -v processors="$(nproc)" '{
+            scale = processors < 4 ? 2 : 1
+            load = int($1 / processors + 0.999)
+            print (load > scale ? load : scale)
+        }' /proc/loadavg)
     fi
     case $wait_scale in
     '' | *[!0-9]* | 0)
