@@ -1,7 +1,9 @@
 #!/bin/sh
 # What a screen-reader user hears from Zinobra, with Orca listening (with-orca.sh) on an X
 # server: every new result in a row spoken once, a repeated result again, a cancelled dialog
-# nothing; the RGB text reached by Tab; the swatch named with its row and colour.
+# nothing; the RGB text reached by Tab; the swatch named with its row and colour. Where the
+# focus is and whether a dialog is open it learns from the accessibility tree, not from Orca,
+# which does not always read a focus that comes back.
 # Usage: test-screen-reader.sh ZINOBRA CASE
 #   screen-pick    f over one colour, over another, again over the same, and with the RGB text
 #                  focused by Tab
@@ -57,43 +59,103 @@ hears() {
         fail "Orca's line with \"$1\" has no time of day"
 }
 
+# took WINDOW COUNT: succeeds once Orca has handled (taken from its queue, its debug file says)
+# the activation of the window named WINDOW COUNT times or more. Orca 43 handles events in the
+# order they come, and drops notifications when more than 50 wait: it has caught up with a
+# dialog that opened or closed once it has handled that activation.
+took() {
+    awk -v name="$1" -v count="$2" '
+        /EVENT MANAGER: Dequeued window:activate/ &&
+            (index($0, "," name ")") || index($0, " " name ")")) { seen++ }
+        END { exit !(seen >= count) }' "$ZINOBRA_ORCA_LOG"
+}
+
+# orca_took WINDOW COUNT: waits until Orca has handled the activation of WINDOW COUNT times.
+orca_took() {
+    wait_until "Orca to take \"$1\" (time $2)" took "$1" "$2" ||
+        fail "Orca did not take the window \"$1\" $2 times"
+}
+
 # check_spoken TEXT COUNT: Orca has spoken TEXT exactly COUNT times.
 check_spoken() {
     count=$(spoken "$1")
     [ "$count" -eq "$2" ] || fail "Orca said \"$1\" $count times, not $2"
 }
 
-# settled: presses F12, which Zinobra leaves alone, once in the test, and waits until Orca has
-# named it: Orca has spoken what came before.
-settled() {
-    xdotool key F12
-    hears F12 1
-}
-
-# check_name TEXT: an object of Zinobra's window is named TEXT, as any screen reader reads it
-# (through Debian's Python and the AT-SPI library that Orca uses).
-check_name() {
-    /usr/bin/python3 - "$1" <<'PYTHON' || fail "no object named \"$1\""
+# accessible QUERY TEXT: asks Zinobra's accessibility tree, as any screen reader reads it
+# (through Debian's Python and the AT-SPI library that Orca uses), rather than what Orca chose to
+# say of it. QUERY is
+#   named    an object is named TEXT;
+#   focused  the object named TEXT has the keyboard focus, in a window of Zinobra that is no
+#            dialog (a closed dialog is gone from the tree);
+#   dialog   the dialog named TEXT is the active window (Qt gives its focus to the dialog's
+#            widget then). Its inside is left alone: every object that a client has asked for
+#            sends events as the dialog closes, and more than 50 in Orca 43's queue make it
+#            drop a notification.
+accessible() {
+    /usr/bin/python3 - "$1" "$2" <<'PYTHON'
 import sys
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 
-def names(obj):
+def objects(obj):
     try:
-        yield obj.get_name()
         children = [obj.get_child_at_index(i) for i in range(obj.get_child_count())]
     except Exception:  # gone meanwhile, like a closed dialog
         return
+    yield obj
     for child in children:
         if child is not None:
-            yield from names(child)
+            yield from objects(child)
 
+def named(obj, text):
+    try:
+        return obj.get_name() == text
+    except Exception:
+        return False
+
+def has(obj, state):
+    try:
+        return obj.get_state_set().contains(state)
+    except Exception:
+        return False
+
+def role(obj):
+    try:
+        return obj.get_role()
+    except Exception:
+        return None
+
+query, text = sys.argv[1:3]
 desktop = Atspi.get_desktop(0)
 apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
-zinobra = [app for app in apps if app is not None and app.get_name() == "zinobra"]
-sys.exit(0 if any(sys.argv[1] in names(app) for app in zinobra) else 1)
+windows = [app.get_child_at_index(i) for app in apps if named(app, "zinobra")
+           for i in range(app.get_child_count())]
+windows = [window for window in windows if window is not None]
+dialogs = [window for window in windows if role(window) == Atspi.Role.DIALOG]
+if query == "named":
+    found = any(named(obj, text) for window in windows for obj in objects(window))
+elif query == "focused":
+    found = not dialogs and any(named(obj, text) and has(obj, Atspi.StateType.FOCUSED)
+                                for window in windows for obj in objects(window))
+elif query == "dialog":
+    found = any(named(dialog, text) and has(dialog, Atspi.StateType.ACTIVE) for dialog in dialogs)
+else:
+    sys.exit(f"unknown query {query}")
+sys.exit(0 if found else 1)
 PYTHON
+}
+
+# check_name TEXT: an object of Zinobra's window is named TEXT.
+check_name() {
+    accessible named "$1" || fail "no object named \"$1\""
+}
+
+# focus_on TEXT: waits until the object named TEXT has the focus, no dialog being open.
+focus_on() {
+    wait_until "the focus on \"$1\"" --alive $pid accessible focused "$1" ||
+        fail "the focus is not on \"$1\""
 }
 
 "$zinobra" >/dev/null &
@@ -104,9 +166,15 @@ shown() {
 }
 wait_until "Zinobra's window" --alive $pid shown || fail "no window"
 xdotool windowfocus --sync "$window"
-# The button has the focus at the start.
-hears Farbauswahl 1
+# Keys reach the button, which has the focus at the start; Zinobra shows its objects to the
+# accessibility bus, where Orca listens already (with-orca.sh): what it says from now on Orca
+# hears.
+focus_on Farbauswahl
+orca_took Zinobra 1
 
+# In each case a last, new result follows the checked ones: Orca handles a program's
+# announcements in the order they come, so once it has said that one it has said every one
+# before it, and the counts are final.
 case $case in
 screen-pick)
     # The pointer on the root window, outside Zinobra's window at the top left.
@@ -119,45 +187,62 @@ screen-pick)
     hears "RGB-Wert: (255, 128, 0)" 1
     press_key f
     hears "RGB-Wert: (255, 128, 0)" 2
-    # Tab reaches the RGB text, which Orca reads; f still picks there.
-    xdotool key Tab
-    hears "RGB-Wert: (255, 128, 0)" 3
     fill_root 0 0 0
     press_key f
     hears "RGB-Wert: (0, 0, 0)" 1
-    settled
     check_spoken "RGB-Wert: (18, 52, 86)" 1
-    check_spoken "RGB-Wert: (255, 128, 0)" 3
-    check_spoken "RGB-Wert: (0, 0, 0)" 1
-    check_name "Farbfeld der Bildschirmfarbe: (0, 0, 0) #000000"
+    check_spoken "RGB-Wert: (255, 128, 0)" 2
+    # Tab reaches the RGB text (which Orca may read, as it reads a focus); f still picks there,
+    # and the renamed text is said once.
+    xdotool key Tab
+    focus_on "RGB-Wert: (0, 0, 0)"
+    fill_root 0 0 255
+    press_key f
+    hears "RGB-Wert: (0, 0, 255)" 1
+    fill_root 255 255 255
+    press_key f
+    hears "RGB-Wert: (255, 255, 255)" 1
+    check_spoken "RGB-Wert: (0, 0, 255)" 1
+    check_name "Farbfeld der Bildschirmfarbe: (255, 255, 255) #ffffff"
     ;;
 colour-dialog)
-    # choose KEY...: opens the dialog with the button (which has the focus), and types the keys
-    # once Orca has named the dialog, as a listener waits for it.
+    # choose KEY...: opens the dialog with the button (which has the focus), types the keys once
+    # the dialog has the focus and Orca has taken it in, as a listener waits to hear it, and
+    # waits until it has closed, the focus is back on the button and Orca has taken that in.
     dialogs=0
     choose() {
-        xdotool key space
         dialogs=$((dialogs + 1))
+        xdotool key space
         dialog_shown() {
             dialog=$(visible_window --name 'Farbe aus$')
         }
         wait_until "the colour dialog" --alive $pid dialog_shown || fail "no colour dialog"
         xdotool windowfocus --sync "$dialog"
-        hears "Farbe aus dialog" $dialogs
+        wait_until "the focus in the colour dialog" --alive $pid \
+            accessible dialog "Wählen Sie ihre Farbe aus" || fail "the colour dialog has no focus"
+        orca_took "Wählen Sie ihre Farbe aus" $dialogs
         xdotool key "$@"
+        dialog_gone() {
+            ! visible_window --name 'Farbe aus$' >/dev/null
+        }
+        wait_until "the colour dialog to close" --alive $pid dialog_gone ||
+            fail "the colour dialog stays open"
+        focus_on Farbauswahl
+        orca_took Zinobra $((dialogs + 1))
     }
-    # The dialog starts at white; red 0 makes it cyan ("&Rot" or "&Red", whatever the locale).
+    # The dialog starts at white; red 0 makes it cyan, green 0 magenta ("&Rot" or "&Red",
+    # "&Grün" or "&Green", whatever the locale).
     choose alt+r 0 Return
     hears "RGB-Wert: (0, 255, 255)" 1
     choose alt+r 0 Return
     hears "RGB-Wert: (0, 255, 255)" 2
     choose Escape
-    # The dialog closed, the button has the focus again, as at the start and after each choice.
-    hears Farbauswahl 4
-    settled
+    choose alt+g 0 Return
+    hears "RGB-Wert: (255, 0, 255)" 1
+    # Nothing was said of the cancelled dialog.
     check_spoken "RGB-Wert: (0, 255, 255)" 2
-    check_spoken "RGB-Wert:" 2
-    check_name "Farbfeld der Farbauswahl: (0, 255, 255) #00ffff"
+    check_spoken "RGB-Wert:" 3
+    check_name "Farbfeld der Farbauswahl: (255, 0, 255) #ff00ff"
     ;;
 *) fail "unknown case $case" ;;
 esac
