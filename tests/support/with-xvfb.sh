@@ -22,7 +22,9 @@ done
 [ $# -gt 0 ] && shift
 [ -n "$screen" ] || screen="-screen 0 1280x1024x24"
 
-# Xvfb writes its display's number, on a line of its own, once it takes clients.
+# Xvfb writes its display's number, on a line of its own, once it takes clients. The file is
+# there before the server's shell opens it, so that the wait can read it from the start.
+: >"$server_dir/display"
 # shellcheck disable=SC2086
 Xvfb -displayfd 3 -nolisten tcp -noreset $xvfb_args $screen 3>"$server_dir/display" \
     2>"$server_dir/log" &
