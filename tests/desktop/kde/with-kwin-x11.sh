@@ -70,8 +70,8 @@ if [ "${1:-}" = "--on-x" ]; then
     wait_until "KWin to composite" --alive $kwin compositing || failed "KWin does not composite"
     if [ "$(compositing_type)" != gl2 ]; then
         failed "$(kwin_x11 --version 2>/dev/null) composites with '$(compositing_type)', not" \
-            "OpenGL ('gl2'), and then offers no screenshots; it should here, on Mesa's" \
-            "software renderer through the X server's GLX"
+            "OpenGL ('gl2'), and then offers no screenshots; on X11 it needs no GPU for OpenGL" \
+            "(Mesa's software renderer through the X server's GLX): its log says why not"
     fi
     has_screenshots() {
         kwin_says /org/kde/KWin/ScreenShot2 org.freedesktop.DBus.Introspectable.Introspect \
