@@ -48,6 +48,13 @@ test_packages="xvfb xdotool x11-xserver-utils x11-utils
     kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde qtwayland5
     plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev
     orca at-spi2-core openbox"
+# Where KWin is KWin 6 (from Debian 13): also its X11 window manager, which composites with
+# OpenGL without a GPU, and KDE's global-shortcut daemon, which takes its keys on X11. KWin 5
+# (Debian 12) is tested as the Wayland compositor alone.
+case $(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null) in
+bookworm) ;;
+*) test_packages="$test_packages kwin-x11 kglobalacceld" ;;
+esac
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
 # the window manager that tries to maximize and resize the fixed frame, and pefile to read the

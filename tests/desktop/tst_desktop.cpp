@@ -201,6 +201,19 @@ class DesktopTest : public QObject
     QRect m_inner;
     QPoint m_picked;
     int m_menuBarHeight = 0;
+
+    // On X11, where Zinobra reads the X server itself, with no picker: f shows the pixel under
+    // the pointer at once.
+  private slots:
+    void pickOnX11ShowsThePixel_data();
+    void pickOnX11ShowsThePixel();
+    void fixedWindowOnX11_data();
+    void fixedWindowOnX11();
+
+  private:
+    // Places the pointer on at and presses f, whereupon the screen-pick row's swatch, where
+    // the last pick found it, must show expected.
+    void pickOnX11(QPoint at, QRgb expected);
 };
 
 void DesktopTest::initTestCase()
@@ -398,6 +411,89 @@ void DesktopTest::fixedWindow()
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.
     CHECKED(pick(picked));
+    QImage after;
+    TRY_VERIFY(
+        (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
+    QVERIFY(!differ_visibly(after, window));
+}
+
+void DesktopTest::pickOnX11(QPoint at, QRgb expected)
+{
+    QVERIFY(pointer(at));
+    QVERIFY(input(QStringLiteral("key"), {QStringLiteral("f")}));
+    std::optional<QPoint> swatch;
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
+            wait_limit_ms()),
+        qPrintable(QStringLiteral("no swatch of #%1 after f at %2, %3")
+                       .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
+                       .arg(at.x())
+                       .arg(at.y())));
+    QCOMPARE(*swatch, m_inner.topLeft() + screen_pick_row.swatch_pos);
+    m_picked = at;
+}
+
+void DesktopTest::pickOnX11ShowsThePixel_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("right of the window") << QPoint(1150, 400);
+    QTest::newRow("below the window") << QPoint(300, 750);
+}
+
+void DesktopTest::pickOnX11ShowsThePixel()
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        QSKIP("on X11 alone: XWayland's root window does not hold the desktop's pixels");
+    }
+    QFETCH(QPoint, at);
+    const QPoint point = patternPoint(at);
+    // The pixel as the window manager shows it, taken while the pointer (which its screenshots
+    // show) is still at the last pick, far off.
+    QVERIFY2(!QRect(m_picked - QPoint(40, 40), QSize(80, 80)).contains(point),
+             "the pick point lies under the pointer");
+    const QImage shown = screenshot();
+    QVERIFY(shown.valid(point));
+    QCOMPARE(shown.pixel(point), pattern_at(point.x(), point.y()));
+    pickOnX11(point, shown.pixel(point));
+}
+
+void DesktopTest::fixedWindowOnX11_data()
+{
+    fixedWindow_data();
+}
+
+// fixedWindow's tries, each followed by picks that change the screen-pick row on X11 too, where
+// a pick needs no picker: one of another pixel, then one of the pixel picked before.
+void DesktopTest::fixedWindowOnX11()
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        QSKIP("on X11 alone: XWayland's root window does not hold the desktop's pixels");
+    }
+    QFETCH(QString, action);
+    const QImage window = windowImage(m_screen);
+    const QPoint picked = m_picked;
+    const int title = titleBarMiddle();
+    if (action == QLatin1String("maximize button")) {
+        // KDE's frame of a window that cannot be maximized has just close and minimize.
+        const QList<QRect> buttons =
+            title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
+        if (buttons.size() < 3) {
+            qInfo("no maximize button");
+        } else {
+            QVERIFY(pointer(buttons.at(1).center()));
+            QVERIFY(input(QStringLiteral("click")));
+        }
+    } else if (action == QLatin1String("double-click")) {
+        QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
+        QVERIFY(input(QStringLiteral("double-click")));
+    } else {
+        QVERIFY(input(QStringLiteral("maximize-key")));
+    }
+    const QPoint other = patternPoint(picked + QPoint(0, -40));
+    QVERIFY(other != picked);
+    CHECKED(pickOnX11(other, pattern_at(other.x(), other.y())));
+    CHECKED(pickOnX11(picked, pattern_at(picked.x(), picked.y())));
     QImage after;
     TRY_VERIFY(
         (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
