@@ -66,7 +66,7 @@ std::unique_ptr<QMainWindow> start_app(QPoint pos)
     // A Wayland compositor focuses a new window itself, possibly after it is shown, and a key
     // before that goes elsewhere. Asking for the focus there only makes Qt 6.4 leak its
     // activation token.
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         app->activateWindow();
     }
     if (!QTest::qWaitForWindowExposed(app.get(), wait_limit_ms()) ||

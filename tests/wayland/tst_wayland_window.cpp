@@ -63,11 +63,14 @@ class WaylandWindowTest : public QObject
     void initTestCase();
     void resizeByTheCompositorChangesNothing_data();
     void resizeByTheCompositorChangesNothing();
+    void maximizedStateIsTakenBack();
 };
 
 void WaylandWindowTest::initTestCase()
 {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    // Qt's Wayland plugins go by "wayland", "wayland-egl", ...
+    QVERIFY2(QGuiApplication::platformName().startsWith(QLatin1String("wayland")),
+             qPrintable(QGuiApplication::platformName()));
 }
 
 void WaylandWindowTest::resizeByTheCompositorChangesNothing_data()
@@ -107,6 +110,29 @@ void WaylandWindowTest::resizeByTheCompositorChangesNothing()
     QCOMPARE(size_of(window_after, "geometry"), fixed);
     // The compositor did resize its own frame: the request took effect there.
     QVERIFY(size_of(window_after, "window_rect") != fixed);
+}
+
+// What Qt's own title bar does on a double click or its maximize button: the state is set on the
+// QWindow at once, whatever the compositor then answers. The window leaves it again at once (sway
+// would take it back itself later, GNOME would grant it), and keeps its size.
+void WaylandWindowTest::maximizedStateIsTakenBack()
+{
+    std::unique_ptr<QMainWindow> app = start_app({100, 100});
+    QVERIFY(app);
+    const QSize fixed(500, 400 + app->menuBar()->height());
+    QTRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
+
+    app->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    QCOMPARE(app->windowHandle()->windowStates(), Qt::WindowNoState);
+    // Whatever the compositor sends back has come before the key (see above).
+    KeyPresses keys(app->windowHandle(), Qt::Key_G);
+    QVERIFY(run_tool(QStringLiteral("wtype"), {QStringLiteral("g")}, scaled_ms(20000)));
+    QTRY_COMPARE(keys.presses, 1);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(app->windowHandle()->windowStates(), Qt::WindowNoState);
+    QCOMPARE(app->size(), fixed);
+    QCOMPARE(size_of(compositor_window(), "geometry"), fixed);
 }
 
 QTEST_MAIN(WaylandWindowTest)
