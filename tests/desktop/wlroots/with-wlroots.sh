@@ -105,17 +105,11 @@ wait_until "wlroots' portal backend" --alive $! \
 pids="$pids $!"
 wait_until "GTK's portal backend" --alive $! \
     registered org.freedesktop.impl.portal.desktop.gtk || fail "no GTK backend"
-# The frontend told of these two backends only; from 1.18 on it reads which serves what from
-# portals.conf, before that from wlr.portal's UseIn=sway (and takes GTK's as its last resort).
-mkdir "$private/portals" "$XDG_CONFIG_HOME" "$XDG_CONFIG_HOME/xdg-desktop-portal"
+# The frontend told of these two backends only: it takes wlroots' for the screen through its
+# UseIn=sway (1.16 and 1.20 alike), and GTK's for the rest as its last resort.
+mkdir "$private/portals" "$XDG_CONFIG_HOME"
 cp /usr/share/xdg-desktop-portal/portals/wlr.portal /usr/share/xdg-desktop-portal/portals/gtk.portal \
     "$private/portals/"
-cat >"$XDG_CONFIG_HOME/xdg-desktop-portal/sway-portals.conf" <<CONF
-[preferred]
-default=gtk
-org.freedesktop.impl.portal.Screenshot=wlr
-org.freedesktop.impl.portal.ScreenCast=wlr
-CONF
 # The program's calls of the picker and the portal's answers, in order, for wlroots-picks.sh.
 export WLROOTS_PICK_LOG="$private/picks.trace"
 dbus-monitor --session --profile \

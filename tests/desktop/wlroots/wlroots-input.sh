@@ -23,10 +23,16 @@ pointer)
     cursor set "$2" "$3"
     ;;
 click)
+    # sway 1.10 gives a surface that appears under the pointer (slurp's) the pointer only at its
+    # next motion.
+    cursor move 0 0
     cursor press button1
     cursor release button1
     ;;
 double-click)
+    # sway 1.10 gives a surface that appears under the pointer (slurp's) the pointer only at its
+    # next motion.
+    cursor move 0 0
     cursor press button1
     cursor release button1
     cursor press button1
