@@ -20,7 +20,9 @@ keyboard() {
 }
 case "${1:-}" in
 pointer)
-    cursor set "$2" "$3"
+    # On the pixel's middle: sway maps the position through a float fraction of the screen, and
+    # 720 of 800 comes out as 719.996..., which slurp 1.5 takes for the pixel above.
+    cursor set "$2.5" "$3.5"
     ;;
 click)
     # sway 1.10 gives a surface that appears under the pointer (slurp's) the pointer only at its
