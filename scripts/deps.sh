@@ -40,14 +40,18 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 # KDE's portal backend and Qt 5's Wayland plugin for that backend's windows; to build the input
 # tool, KWin's fake-input protocol, wayland-scanner, libwayland and xkbcommon (keys by name). The
 # screen reader Orca, the accessibility bus it talks on, and openbox as the desktop's window
-# manager beside it.
+# manager beside it. And a wlroots desktop as sway's users have it: wlroots' portal backend, whose
+# picker runs slurp and grim, PipeWire (which that backend needs) and GTK's backend for the
+# frontend's Access interface; dbus-monitor watches its calls (libwayland-dev and
+# libxkbcommon-dev build its input tool).
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian devscripts git
     gnome-shell xdg-desktop-portal-gnome python3-gi gir1.2-glib-2.0
     kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde qtwayland5
     plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev
-    orca at-spi2-core openbox"
+    orca at-spi2-core openbox
+    xdg-desktop-portal-wlr grim slurp pipewire xdg-desktop-portal-gtk dbus-bin"
 # Where KWin is KWin 6 (from Debian 13): also its X11 window manager, which composites with
 # OpenGL without a GPU, and KDE's global-shortcut daemon, which takes its keys on X11. KWin 5
 # (Debian 12) is tested as the Wayland compositor alone.

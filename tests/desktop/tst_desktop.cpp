@@ -176,6 +176,7 @@ class DesktopTest : public QObject
     void escapeLeavesTheRow();
     void fixedWindow_data();
     void fixedWindow();
+    void heldKeyOpensOnePicker();
 
   private:
     bool input(const QString &verb, const QStringList &arguments = {});
@@ -498,6 +499,36 @@ void DesktopTest::fixedWindowOnX11()
     TRY_VERIFY(
         (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
     QVERIFY(!differ_visibly(after, window));
+}
+
+// A held f, repeated by the window while the portal's picker is on its way, asks for one picker:
+// each call of the portal's picker is answered before the next (ZINOBRA_DESKTOP_PICKS tells, and
+// the input tool's hold KEYSYM holds a key), and once the picker is gone, f picks again.
+void DesktopTest::heldKeyOpensOnePicker()
+{
+    const QString picks = qEnvironmentVariable("ZINOBRA_DESKTOP_PICKS");
+    if (picks.isEmpty()) {
+        QSKIP("the rig tells nothing of the portal's calls");
+    }
+    const QPoint at = patternPoint(QPoint(1000, 500));
+    QVERIFY(pointer(at));
+    m_before = screenshot();
+    QVERIFY(input(QStringLiteral("hold"), {QStringLiteral("f")}));
+    // The picker, still there after the key is up.
+    TRY_VERIFY((m_screen = screenshot(), differ(m_screen, m_before, m_screen.rect())));
+    QVERIFY(input(QStringLiteral("key"), {QStringLiteral("Escape")}));
+    TRY_VERIFY((m_screen = screenshot(), !differ(m_screen, m_before, m_screen.rect())));
+    CHECKED(pick(patternPoint(QPoint(700, 720))));
+    // The first pick, the held f's and this one, each answered, and no more.
+    QByteArray calls;
+    const auto settled = [&] {
+        calls = run_tool(picks, {}).value_or("?").trimmed();
+        const QList<QByteArray> counts = calls.split(' ');
+        return calls == "overlap" ||
+               (counts.size() == 2 && counts.at(0).toInt() >= 3 && counts.at(0) == counts.at(1));
+    };
+    TRY_VERIFY(settled());
+    QCOMPARE(calls, QByteArray("3 3"));
 }
 
 QTEST_MAIN(DesktopTest)
