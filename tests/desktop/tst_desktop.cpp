@@ -1,18 +1,30 @@
 // Zinobra on a real desktop, used as a user uses it: the built program, started as a program is
 // started there, the desktop's own colour picker, its own frame and its own keys. Run in a
-// desktop rig (with-gnome.sh, ...), which names its input tool in ZINOBRA_DESKTOP_INPUT (pointer
-// X Y, click, double-click, key KEYSYM, maximize-key) and its screenshot tool in
-// ZINOBRA_DESKTOP_SCREENSHOT. Behind Zinobra this test shows a full-screen window whose every
-// pixel differs from its neighbours, so a pick of the wrong pixel shows.
+// desktop rig (with-gnome.sh, ...), which names its screenshot tool (writes the screen as the
+// compositor shows it to the PNG file it is given) in ZINOBRA_DESKTOP_SCREENSHOT, and its input
+// tool in ZINOBRA_DESKTOP_INPUT, whose verbs each return once the desktop has taken them:
+//   pointer X Y    the pointer to that screen position
+//   click          a left click where the pointer is
+//   double-click   a left double-click there, both clicks sent in one go, with no more rest than
+//                  the desktop needs; it prints two whole numbers: the milliseconds from before
+//                  its first press to after its last release was taken (at least as long as the
+//                  desktop saw it), and the desktop's own double-click interval in milliseconds
+//   key KEYSYM     a press and release of the key that types that X keysym
+//   maximize-key   the desktop's own shortcut that maximizes the focused window
+// Behind Zinobra this test shows a full-screen window whose every pixel differs from its
+// neighbours, so a pick of the wrong pixel shows. Run with ZINOBRA_DESKTOP_CONTROL="X Y", the
+// test's program shows the control window instead (see fixedWindow).
 #include "result_rows.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +55,37 @@ class Pattern : public QRasterWindow
         QPainter(this).drawImage(0, 0, image);
     }
 };
+
+// The colour of the control window, which the pattern never shows (its blue is always 77).
+constexpr QRgb control_colour = qRgb(40, 160, 220);
+constexpr QSize control_size(320, 200);
+
+// The control window: a resizable, decorated top-level window of one colour, shown normal at the
+// position given (where the window system lets a program place its windows). It is a program of
+// its own, drawn as Zinobra is drawn (the test's own windows draw without a buffer integration,
+// and Qt 6.4 draws no frame then).
+class Control : public QRasterWindow
+{
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(control_colour));
+    }
+};
+
+int control_main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList at = qEnvironmentVariable("ZINOBRA_DESKTOP_CONTROL").split(QLatin1Char(' '));
+    Control control;
+    control.setTitle(QStringLiteral("Kontrolle"));
+    control.resize(control_size);
+    if (at.size() == 2) {
+        control.setPosition(at.at(0).toInt(), at.at(1).toInt());
+    }
+    control.showNormal();
+    return QGuiApplication::exec();
+}
 
 // The whole screen as the compositor shows it; a null image when the tool failed.
 QImage screenshot()
@@ -83,6 +126,13 @@ std::optional<QPoint> swatch_of(const QImage &screen, QRgb colour)
 // own: left out wherever the test looks for a change.
 constexpr int desktop_strip = 40;
 
+bool near(QRgb one, QRgb other)
+{
+    return qAbs(qRed(one) - qRed(other)) + qAbs(qGreen(one) - qGreen(other)) +
+               qAbs(qBlue(one) - qBlue(other)) <
+           30;
+}
+
 // Pixels that differ between two pictures of the same scene: KWin paints the outermost pixel of
 // each rounded top corner of an XWayland window's frame a shade darker at every repaint.
 constexpr int repainted_corners = 2;
@@ -104,6 +154,24 @@ bool differ_visibly(const QImage &one, const QImage &other)
     return false;
 }
 
+// Whether two pictures of a window look the same: as differ_visibly, but the shades of a frame's
+// rounded corners over what lies below may come out a little different at each repaint.
+bool look_alike(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size()) {
+        return false;
+    }
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (!near(one.pixel(x, y), other.pixel(x, y)) && ++count > repainted_corners) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Where two screens differ within area, the desktop's strip left out.
 bool differ(const QImage &one, const QImage &other, const QRect &area)
 {
@@ -123,13 +191,6 @@ bool covered(const QImage &screen, int many)
         }
     }
     return count >= many;
-}
-
-bool near(QRgb one, QRgb other)
-{
-    return qAbs(qRed(one) - qRed(other)) + qAbs(qGreen(one) - qGreen(other)) +
-               qAbs(qBlue(one) - qBlue(other)) <
-           30;
 }
 
 // The buttons at the right end of a title bar, right to left: each a run of columns in the
@@ -160,6 +221,48 @@ QList<QRect> title_buttons(const QImage &screen, const QRect &band)
     return buttons;
 }
 
+// Where the screen shows the control window's colour (its bounding box); null where nowhere.
+QRect control_on(const QImage &screen)
+{
+    QRect found;
+    for (int y = desktop_strip; y < screen.height(); y += 2) {
+        for (int x = 0; x < screen.width(); x += 2) {
+            if (screen.pixel(x, y) == control_colour) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return found;
+}
+
+// Whether the control window fills the screen below the desktop's strip, as maximized; a frame's
+// title bar and thin borders may remain.
+bool fills_screen(const QRect &control, const QImage &screen)
+{
+    return control.width() >= screen.width() - 20 && control.bottom() >= screen.height() - 20 &&
+           control.top() <= desktop_strip + 80;
+}
+
+// The middle row of a title bar above a window's inner area that starts at (x, top): going up,
+// the first row that is not the title bar's (where the desktop shows through, or a shadow that
+// the frame casts on it).
+int title_bar_middle(const QImage &screen, int x, int bottom)
+{
+    int top = bottom;
+    while (top > 0 && !shows_pattern(screen, QPoint(x, top - 1)) &&
+           near(screen.pixel(x, top - 1), screen.pixel(x, top))) {
+        --top;
+    }
+    return (top + bottom) / 2;
+}
+
+// The band of a title bar where the buttons at its right end lie, for a window whose inner area
+// is inner: past the title in the middle.
+QRect button_band(const QRect &inner, int title)
+{
+    return QRect(inner.right() - 170, title - 8, 170, 17);
+}
+
 } // namespace
 
 class DesktopTest : public QObject
@@ -180,6 +283,15 @@ class DesktopTest : public QObject
   private:
     bool input(const QString &verb, const QStringList &arguments = {});
     bool pointer(QPoint at);
+    // The double-click where the pointer is, made again until it fell within both Qt's and the
+    // desktop's double-click interval.
+    void doubleClick();
+    // The maximize by action (as fixedWindow's rows name it) at the window whose inner area and
+    // title-bar row are given.
+    void tryMaximize(const QString &action, const QRect &inner, int title);
+    // Makes the try on a control window of the test's own, which the desktop must maximize:
+    // proof that the desktop takes that try. The control window is gone again at the end.
+    void proveOnControl(const QString &action);
     // Places the pointer on at, presses f and waits for the desktop's picker; m_before is the
     // screen before.
     void openPicker(QPoint at);
@@ -190,17 +302,20 @@ class DesktopTest : public QObject
     QPoint patternPoint(QPoint wanted) const;
     // Zinobra's window and frame as they stand, the desktop seen through them made black.
     QImage windowImage(const QImage &screen) const;
-    // The middle row of the title bar above the menu bar, in screen coordinates.
+    // The middle row of Zinobra's title bar above the menu bar, in screen coordinates.
     int titleBarMiddle() const;
 
     Pattern m_pattern;
     QProcess m_zinobra;
+    QProcess m_control;
     QImage m_screen;
     QImage m_before;
     // Zinobra's inner area (below its menu bar), in screen coordinates, as the last pick found it.
     QRect m_inner;
     QPoint m_picked;
     int m_menuBarHeight = 0;
+    // Whether a helper skipped the test function.
+    bool m_skipped = false;
 };
 
 void DesktopTest::initTestCase()
@@ -219,6 +334,7 @@ void DesktopTest::initTestCase()
 
 void DesktopTest::init()
 {
+    m_skipped = false;
     m_inner = QRect();
     // Started as a desktop starts a program, with no arguments, over the pattern, and drawn as
     // there: without the test's own setting that keeps EGL out of it (Qt 6.4 draws its own frame
@@ -234,24 +350,30 @@ void DesktopTest::init()
     pick(patternPoint(QPoint(1150, 700)));
 }
 
-// A helper's failure ends the test function that called it too.
+// A helper's failure or skip ends the test function that called it too.
 #define CHECKED(call)                                                                              \
     do {                                                                                           \
         call;                                                                                      \
-        if (QTest::currentTestFailed()) {                                                          \
+        if (QTest::currentTestFailed() || m_skipped) {                                             \
             return;                                                                                \
         }                                                                                          \
     } while (false)
 
-void DesktopTest::cleanup()
+void end(QProcess &process)
 {
-    if (m_zinobra.state() != QProcess::NotRunning) {
-        m_zinobra.terminate();
-        if (!m_zinobra.waitForFinished(wait_limit_ms())) {
-            m_zinobra.kill();
-            m_zinobra.waitForFinished(wait_limit_ms());
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(wait_limit_ms())) {
+            process.kill();
+            process.waitForFinished(wait_limit_ms());
         }
     }
+}
+
+void DesktopTest::cleanup()
+{
+    end(m_control);
+    end(m_zinobra);
 }
 
 bool DesktopTest::input(const QString &verb, const QStringList &arguments)
@@ -359,16 +481,106 @@ QImage DesktopTest::windowImage(const QImage &screen) const
 
 int DesktopTest::titleBarMiddle() const
 {
-    // The frame's top: going up from the menu bar, left of the title, the first row that is not
-    // the title bar's (where the desktop shows through, or a shadow that the frame casts on it).
-    const int x = m_inner.left() + 120;
-    const int bottom = m_inner.top() - m_menuBarHeight;
-    int top = bottom;
-    while (top > 0 && !shows_pattern(m_screen, QPoint(x, top - 1)) &&
-           near(m_screen.pixel(x, top - 1), m_screen.pixel(x, top))) {
-        --top;
+    // Left of the title.
+    return title_bar_middle(m_screen, m_inner.left() + 120, m_inner.top() - m_menuBarHeight);
+}
+
+void DesktopTest::doubleClick()
+{
+    // The desktop's frames take a double-click within the desktop's interval, Qt's own frame
+    // (Wayland) within Qt's. A busy machine can stretch the tool's clicks past it, which would
+    // then be two single clicks: then they are made again, once the interval has passed.
+    const int qtInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::optional<QByteArray> said = run_tool(
+            qEnvironmentVariable("ZINOBRA_DESKTOP_INPUT"), {QStringLiteral("double-click")});
+        const QList<QByteArray> words = said ? said->simplified().split(' ') : QList<QByteArray>();
+        bool tookOk = false;
+        bool intervalOk = false;
+        const int took = words.size() == 2 ? words.at(0).toInt(&tookOk) : 0;
+        const int interval =
+            words.size() == 2 ? qMin(words.at(1).toInt(&intervalOk), qtInterval) : 0;
+        QVERIFY2(tookOk && intervalOk,
+                 qPrintable(QStringLiteral("the input tool made no double-click (it said '%1')")
+                                .arg(QString::fromUtf8(said.value_or(QByteArray())))));
+        if (took < interval) {
+            return;
+        }
+        qInfo("the double-click took %d ms, longer than the %d ms interval: made again", took,
+              interval);
+        QTest::qWait(interval);
     }
-    return (top + bottom) / 2;
+    m_skipped = true;
+    QSKIP("the machine was too busy for a double-click within the interval, five times");
+}
+
+void DesktopTest::tryMaximize(const QString &action, const QRect &inner, int title)
+{
+    if (action == QLatin1String("maximize button")) {
+        // Left of the close button at the right end, between close and minimize.
+        const QList<QRect> buttons = title_buttons(m_screen, button_band(inner, title));
+        QVERIFY2(buttons.size() >= 3, "no maximize button where it was found before");
+        QVERIFY(pointer(buttons.at(1).center()));
+        QVERIFY(input(QStringLiteral("click")));
+    } else if (action == QLatin1String("double-click")) {
+        // Left of the title.
+        QVERIFY(pointer(QPoint(inner.left() + 80, title)));
+        doubleClick();
+    } else {
+        QVERIFY(input(QStringLiteral("maximize-key")));
+    }
+}
+
+void DesktopTest::proveOnControl(const QString &action)
+{
+    // Beside Zinobra's window, where there is more room (where the window system lets it).
+    const int right = m_screen.width() - m_inner.right();
+    const QPoint at(right > m_inner.left() ? m_inner.right() + 60
+                                           : qMax(0, m_inner.left() - 60 - control_size.width()),
+                    desktop_strip + 60);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"));
+    environment.insert(QStringLiteral("ZINOBRA_DESKTOP_CONTROL"),
+                       QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+    m_control.setProcessEnvironment(environment);
+    m_control.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_control.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(m_control.waitForStarted(wait_limit_ms()));
+    // Shown whole, as the compositor shows it, and not yet maximized.
+    QRect inner;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     inner = control_on(m_screen = screenshot());
+                     return inner.width() >= control_size.width() - 2 &&
+                            inner.height() >= control_size.height() - 2;
+                 },
+                 wait_limit_ms()),
+             "the control window does not show");
+    QVERIFY2(!fills_screen(inner, m_screen), "the control window starts maximized");
+    const int title = title_bar_middle(m_screen, inner.left() + 80, inner.top() - 1);
+    if (action == QLatin1String("maximize-key")) {
+        // The shortcut acts on the focused window: the control window, once clicked (in the
+        // middle of its inner area, where a click does nothing else).
+        QVERIFY(pointer(inner.center()));
+        QVERIFY(input(QStringLiteral("click")));
+    }
+    if (action == QLatin1String("maximize button")) {
+        QVERIFY2(title_buttons(m_screen, button_band(inner, title)).size() >= 3,
+                 "no maximize button on the control window's frame");
+    }
+    CHECKED(tryMaximize(action, inner, title));
+    QVERIFY2(
+        QTest::qWaitFor([&] { return fills_screen(control_on(m_screen = screenshot()), m_screen); },
+                        wait_limit_ms()),
+        qPrintable(QStringLiteral("the desktop did not receive the %1: the control window "
+                                  "did not maximize (it stayed at %2, %3, %4 x %5)")
+                       .arg(action)
+                       .arg(control_on(m_screen).x())
+                       .arg(control_on(m_screen).y())
+                       .arg(control_on(m_screen).width())
+                       .arg(control_on(m_screen).height())));
+    end(m_control);
+    TRY_VERIFY(control_on(m_screen = screenshot()).isNull());
 }
 
 void DesktopTest::fixedWindow()
@@ -377,32 +589,43 @@ void DesktopTest::fixedWindow()
     const QImage window = windowImage(m_screen);
     const QPoint picked = m_picked;
     const int title = titleBarMiddle();
-    if (action == QLatin1String("maximize button")) {
-        // Left of the close button at the right end, past the title in the middle, between
-        // close and minimize; KDE's frame of a window that cannot be maximized has just these
-        // two, GNOME's default the close button alone.
-        const QList<QRect> buttons =
-            title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
-        if (buttons.size() < 3) {
-            qInfo("no maximize button");
-        } else {
-            QVERIFY(pointer(buttons.at(1).center()));
-            QVERIFY(input(QStringLiteral("click")));
-        }
-    } else if (action == QLatin1String("double-click")) {
-        QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
-        QVERIFY(input(QStringLiteral("double-click")));
-    } else {
-        QVERIFY(input(QStringLiteral("maximize-key")));
+    if (action == QLatin1String("maximize button") &&
+        title_buttons(m_screen, button_band(m_inner, title)).size() < 3) {
+        // KDE's frame of a window that cannot be maximized has close and minimize, GNOME's close
+        // alone.
+        QSKIP("no maximize button on Zinobra's frame");
     }
+    if (action == QLatin1String("double-click") &&
+        QGuiApplication::platformName() == QLatin1String("wayland") &&
+        QLibraryInfo::version() < QVersionNumber(6, 8) &&
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("GNOME")) {
+        QSKIP("GNOME leaves the frame to Qt on Wayland, and Qt's own title bar before Qt 6.8 "
+              "does not maximize on a double-click");
+    }
+    CHECKED(proveOnControl(action));
+    // Zinobra's window takes the focus back from where a click does nothing (left of its title),
+    // and proves to have it by a pick.
+    QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
+    QVERIFY(input(QStringLiteral("click")));
+    CHECKED(pick(picked));
+    CHECKED(tryMaximize(action, m_inner.adjusted(40, 0, 0, 0), titleBarMiddle()));
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.
     CHECKED(pick(picked));
     QImage after;
-    TRY_VERIFY(
-        (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
-    QVERIFY(!differ_visibly(after, window));
+    TRY_VERIFY((after = windowImage(screenshot()), look_alike(after, windowImage(screenshot()))));
+    QVERIFY(look_alike(after, window));
 }
 
-QTEST_MAIN(DesktopTest)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("ZINOBRA_DESKTOP_CONTROL")) {
+        return control_main(argc, argv);
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_desktop.moc"
