@@ -489,8 +489,10 @@ void DesktopTest::doubleClick()
 {
     // The desktop's frames take a double-click within the desktop's interval, Qt's own frame
     // (Wayland) within Qt's. A busy machine can stretch the tool's clicks past it, which would
-    // then be two single clicks: then they are made again, once the interval has passed.
+    // then be two single clicks: then they are made again, once the interval has passed. A rig
+    // that never makes it in time fails.
     const int qtInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    int limit = qtInterval;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::optional<QByteArray> said = run_tool(
             qEnvironmentVariable("ZINOBRA_DESKTOP_INPUT"), {QStringLiteral("double-click")});
@@ -503,6 +505,7 @@ void DesktopTest::doubleClick()
         QVERIFY2(tookOk && intervalOk,
                  qPrintable(QStringLiteral("the input tool made no double-click (it said '%1')")
                                 .arg(QString::fromUtf8(said.value_or(QByteArray())))));
+        limit = interval;
         if (took < interval) {
             return;
         }
@@ -510,8 +513,8 @@ void DesktopTest::doubleClick()
               interval);
         QTest::qWait(interval);
     }
-    m_skipped = true;
-    QSKIP("the machine was too busy for a double-click within the interval, five times");
+    QFAIL(qPrintable(
+        QStringLiteral("no double-click within the %1 ms interval in five tries").arg(limit)));
 }
 
 void DesktopTest::tryMaximize(const QString &action, const QRect &inner, int title)
