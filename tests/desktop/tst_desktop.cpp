@@ -606,11 +606,13 @@ void DesktopTest::fixedWindow()
               "does not maximize on a double-click");
     }
     CHECKED(proveOnControl(action));
-    // Zinobra's window takes the focus back from where a click does nothing (left of its title),
-    // and proves to have it by a pick.
-    QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
-    QVERIFY(input(QStringLiteral("click")));
-    CHECKED(pick(picked));
+    if (action == QLatin1String("maximize-key")) {
+        // The shortcut acts on the focused window: Zinobra's, once clicked where a click does
+        // nothing (left of its title), as it proves by a pick.
+        QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
+        QVERIFY(input(QStringLiteral("click")));
+        CHECKED(pick(picked));
+    }
     CHECKED(tryMaximize(action, m_inner.adjusted(40, 0, 0, 0), titleBarMiddle()));
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.

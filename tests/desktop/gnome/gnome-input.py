@@ -23,9 +23,10 @@ INTERFACE = """<node><interface name="org.example.zinobra.DesktopInput">
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
 BUTTON_LEFT = 272  # the kernel's BTN_LEFT
-# How long a button is held (seconds), for the shell and Qt's title bar (see click); a
-# double-click's two still fall within every double-click interval (GNOME's 400 ms), and the
-# verb tells how long it took, as a busy machine can stretch it.
+# How long a button is held, and the rest in a double-click (seconds), for the shell and Qt's
+# title bar (see click and run); a double-click's clicks still fall within every double-click
+# interval (GNOME's 400 ms), and the verb tells how long it took, as a busy machine can stretch
+# it.
 HOLD = 0.1
 
 
@@ -52,12 +53,6 @@ class Session:
     def notify(self, method, signature=None, args=()):
         self.call(self.path, SESSION, method, signature, args)
 
-    def send(self, method, signature, args):
-        """An event sent without waiting for the shell: it takes the calls of one connection in
-        order, so it has taken this one once it answers a later one."""
-        self.bus.call(REMOTE_DESKTOP, self.path, SESSION, method, GLib.Variant(signature, args),
-                      None, Gio.DBusCallFlags.NONE, -1, None, None)
-
     def pointer(self, x, y):
         # Only relative motion needs no screen-cast stream; from the corner where the pointer
         # stops (the bottom right: the top left is the shell's hot corner) it is exact.
@@ -65,17 +60,14 @@ class Session:
         self.notify("NotifyPointerMotionRelative", "(dd)",
                     (float(x - self.corner[0]), float(y - self.corner[1])))
 
-    def click(self, wait=True):
+    def click(self):
         # Held for a moment after the shell took the press, as a hand holds it: a client that
         # answers the press with a request of its own (Qt's title bar asks the shell to move the
         # window) has it in by the release, and the shell's grab for it ends there, as it does
         # for a user's click.
         self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, True))
         time.sleep(HOLD)
-        if wait:
-            self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, False))
-        else:
-            self.send("NotifyPointerButton", "(ib)", (BUTTON_LEFT, False))
+        self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, False))
 
     def keysym(self, name, pressed):
         keysym = self.keysym_from_name(name.encode(), 0)
@@ -97,14 +89,15 @@ class Session:
         elif verb == "double-click" and not args:
             # The shell stamps each event as it takes it, and has taken it when its call returns:
             # this span holds the one the shell's timestamps show.
-            # Between the holds, nothing waits for the shell.
             start = time.monotonic()
-            self.click(wait=False)
+            self.click()
             # Qt's title bar answers the first press by asking the shell to move the window; once
             # that grab has ended, the shell gives the window the pointer back only on a motion,
-            # as a hand's always makes (a pixel there and back).
-            self.send("NotifyPointerMotionRelative", "(dd)", (1.0, 0.0))
-            self.send("NotifyPointerMotionRelative", "(dd)", (-1.0, 0.0))
+            # as a hand's always makes (a pixel there and back), and not at once: GNOME 48 let a
+            # second press that came straight after it go by, so it comes after a rest.
+            self.notify("NotifyPointerMotionRelative", "(dd)", (1.0, 0.0))
+            self.notify("NotifyPointerMotionRelative", "(dd)", (-1.0, 0.0))
+            time.sleep(HOLD)
             self.click()
             took = round((time.monotonic() - start) * 1000)
             interval = Gio.Settings.new("org.gnome.desktop.peripherals.mouse").get_int(
