@@ -256,6 +256,21 @@ int title_bar_middle(const QImage &screen, int x, int bottom)
     return (top + bottom) / 2;
 }
 
+// The middle row of the control window's title bar, above a line or two of the frame that may
+// part the title bar from the inner area.
+int control_title(const QImage &screen, const QRect &inner)
+{
+    int title = inner.top();
+    for (int line = 1; line <= 4; ++line) {
+        const int bottom = inner.top() - line;
+        const int middle = title_bar_middle(screen, inner.left() + 80, bottom);
+        if (bottom - middle > inner.top() - title) {
+            title = middle;
+        }
+    }
+    return title;
+}
+
 // The band of a title bar where the buttons at its right end lie, for a window whose inner area
 // is inner: past the title in the middle.
 QRect button_band(const QRect &inner, int title)
@@ -549,18 +564,20 @@ void DesktopTest::proveOnControl(const QString &action)
     m_control.setProcessChannelMode(QProcess::ForwardedChannels);
     m_control.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(m_control.waitForStarted(wait_limit_ms()));
-    // Shown whole, as the compositor shows it, and not yet maximized.
+    // Shown whole, as the compositor shows it, with its title bar drawn (a frame may be drawn
+    // apart from the window, later), and not yet maximized.
     QRect inner;
+    int title = 0;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      inner = control_on(m_screen = screenshot());
+                     title = control_title(m_screen, inner);
                      return inner.width() >= control_size.width() - 2 &&
-                            inner.height() >= control_size.height() - 2;
+                            inner.height() >= control_size.height() - 2 && inner.top() - title >= 8;
                  },
                  wait_limit_ms()),
-             "the control window does not show");
+             "the control window does not show with a title bar");
     QVERIFY2(!fills_screen(inner, m_screen), "the control window starts maximized");
-    const int title = title_bar_middle(m_screen, inner.left() + 80, inner.top() - 1);
     if (action == QLatin1String("maximize-key")) {
         // The shortcut acts on the focused window: the control window, once clicked (in the
         // middle of its inner area, where a click does nothing else).
@@ -576,16 +593,24 @@ void DesktopTest::proveOnControl(const QString &action)
         QTest::qWaitFor([&] { return fills_screen(control_on(m_screen = screenshot()), m_screen); },
                         wait_limit_ms()),
         qPrintable(QStringLiteral("the desktop did not receive the %1: the control window "
-                                  "did not maximize (it stayed at %2, %3, %4 x %5)")
+                                  "did not maximize (it stayed at %2, %3, %4 x %5, its title bar "
+                                  "at row %6)")
                        .arg(action)
                        .arg(control_on(m_screen).x())
                        .arg(control_on(m_screen).y())
                        .arg(control_on(m_screen).width())
-                       .arg(control_on(m_screen).height())));
+                       .arg(control_on(m_screen).height())
+                       .arg(title)));
     end(m_control);
     TRY_VERIFY(control_on(m_screen = screenshot()).isNull());
 }
 
+// Each try to maximize Zinobra's fixed window is first made on a control window of the test's own
+// that may be maximized, which must then fill the screen: only so does a window that stays as it
+// was show that the desktop took the try and was refused. The double-click is made by the input
+// tool in one go, which tells how long it took; one longer than Qt's or the desktop's interval is
+// made again (a busy machine stretches it), rather than the test reading a fixed sleep as fast
+// enough.
 void DesktopTest::fixedWindow()
 {
     QFETCH(QString, action);
