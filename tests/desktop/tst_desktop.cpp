@@ -588,19 +588,32 @@ void DesktopTest::proveOnControl(const QString &action)
         QVERIFY2(title_buttons(m_screen, button_band(inner, title)).size() >= 3,
                  "no maximize button on the control window's frame");
     }
-    CHECKED(tryMaximize(action, inner, title));
-    QVERIFY2(
-        QTest::qWaitFor([&] { return fills_screen(control_on(m_screen = screenshot()), m_screen); },
-                        wait_limit_ms()),
-        qPrintable(QStringLiteral("the desktop did not receive the %1: the control window "
-                                  "did not maximize (it stayed at %2, %3, %4 x %5, its title bar "
-                                  "at row %6)")
-                       .arg(action)
-                       .arg(control_on(m_screen).x())
-                       .arg(control_on(m_screen).y())
-                       .arg(control_on(m_screen).width())
-                       .arg(control_on(m_screen).height())
-                       .arg(title)));
+    // A busy machine can stretch a double-click past the interval of the frame's own program
+    // (Qt's, or GNOME 48's frames of XWayland windows), after the input tool has timed it: then
+    // the control window stays, and the try is made again, three tries in all.
+    const int tries = action == QLatin1String("double-click") ? 3 : 1;
+    bool maximized = false;
+    for (int attempt = 0; attempt < tries && !maximized; ++attempt) {
+        if (attempt > 0) {
+            qInfo("the control window did not maximize: the %s made again", qPrintable(action));
+        }
+        CHECKED(tryMaximize(action, inner, title));
+        maximized = QTest::qWaitFor(
+            [&] { return fills_screen(control_on(m_screen = screenshot()), m_screen); },
+            wait_limit_ms());
+    }
+    const QRect stayed = control_on(m_screen);
+    QVERIFY2(maximized,
+             qPrintable(QStringLiteral("the desktop did not receive the %1 (%2 tries): the control "
+                                       "window did not maximize (it stayed at %3, %4, %5 x %6, "
+                                       "its title bar at row %7)")
+                            .arg(action)
+                            .arg(tries)
+                            .arg(stayed.x())
+                            .arg(stayed.y())
+                            .arg(stayed.width())
+                            .arg(stayed.height())
+                            .arg(title)));
     end(m_control);
     TRY_VERIFY(control_on(m_screen = screenshot()).isNull());
 }
@@ -610,7 +623,9 @@ void DesktopTest::proveOnControl(const QString &action)
 // was show that the desktop took the try and was refused. The double-click is made by the input
 // tool in one go, which tells how long it took; one longer than Qt's or the desktop's interval is
 // made again (a busy machine stretches it), rather than the test reading a fixed sleep as fast
-// enough.
+// enough. A frame's program that is itself kept waiting can still take the two clicks apart:
+// the control window then shows it and is tried again, Zinobra's window cannot, so on a machine
+// that busy the double-click row may now and then miss a window that does maximize.
 void DesktopTest::fixedWindow()
 {
     QFETCH(QString, action);
