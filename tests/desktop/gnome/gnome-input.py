@@ -93,8 +93,8 @@ class Session:
             self.click()
             # Qt's title bar answers the first press by asking the shell to move the window; once
             # that grab has ended, the shell gives the window the pointer back only on a motion,
-            # as a hand's always makes (a pixel there and back), and not at once: GNOME 48 let a
-            # second press that came straight after it go by, so it comes after a rest.
+            # as a hand's always makes (a pixel there and back); the second press follows after a
+            # rest, as in the sequence GNOME 48 was first seen to take.
             self.notify("NotifyPointerMotionRelative", "(dd)", (1.0, 0.0))
             self.notify("NotifyPointerMotionRelative", "(dd)", (-1.0, 0.0))
             time.sleep(HOLD)
