@@ -1,18 +1,32 @@
 // Zinobra on a real desktop, used as a user uses it: the built program, started as a program is
 // started there, the desktop's own colour picker, its own frame and its own keys. Run in a
-// desktop rig (with-gnome.sh, ...), which names its input tool in ZINOBRA_DESKTOP_INPUT (pointer
-// X Y, click, double-click, key KEYSYM, maximize-key) and its screenshot tool in
-// ZINOBRA_DESKTOP_SCREENSHOT. Behind Zinobra this test shows a full-screen window whose every
-// pixel differs from its neighbours, so a pick of the wrong pixel shows.
+// desktop rig (with-gnome.sh, ...), which names its screenshot tool (writes the screen as the
+// compositor shows it to the PNG file it is given) in ZINOBRA_DESKTOP_SCREENSHOT, and its input
+// tool in ZINOBRA_DESKTOP_INPUT, whose verbs each return once the desktop has taken them:
+//   pointer X Y    the pointer to that screen position
+//   click          a left click where the pointer is
+//   double-click   a left double-click there, both clicks sent in one go, with no more rest than
+//                  the desktop needs; it prints two whole numbers: the milliseconds from before
+//                  its first press to after its last release was taken (at least as long as the
+//                  desktop saw it), and the desktop's own double-click interval in milliseconds
+//   key KEYSYM     a press and release of the key that types that X keysym
+//   maximize-key   the desktop's own shortcut that maximizes the focused window
+// Behind Zinobra this test shows a full-screen window whose every pixel differs from its
+// neighbours, so a pick of the wrong pixel shows. Run with ZINOBRA_DESKTOP_CONTROL="X Y", the
+// test's program shows the control window instead (see fixedWindow). A rig whose Xwayland frames
+// are drawn by a program of their own names it in ZINOBRA_DESKTOP_FRAMES_PROGRAM. On X11 without
+// Wayland, Zinobra reads the screen itself: there a pick is f alone.
 #include "result_rows.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +57,37 @@ class Pattern : public QRasterWindow
         QPainter(this).drawImage(0, 0, image);
     }
 };
+
+// The colour of the control window, which the pattern never shows (its blue is always 77).
+constexpr QRgb control_colour = qRgb(40, 160, 220);
+constexpr QSize control_size(320, 200);
+
+// The control window: a resizable, decorated top-level window of one colour, shown normal at the
+// position given (where the window system lets a program place its windows). It is a program of
+// its own, drawn as Zinobra is drawn (the test's own windows draw without a buffer integration,
+// and Qt 6.4 draws no frame then).
+class Control : public QRasterWindow
+{
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(control_colour));
+    }
+};
+
+int control_main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList at = qEnvironmentVariable("ZINOBRA_DESKTOP_CONTROL").split(QLatin1Char(' '));
+    Control control;
+    control.setTitle(QStringLiteral("Kontrolle"));
+    control.resize(control_size);
+    if (at.size() == 2) {
+        control.setPosition(at.at(0).toInt(), at.at(1).toInt());
+    }
+    control.showNormal();
+    return QGuiApplication::exec();
+}
 
 // The whole screen as the compositor shows it; a null image when the tool failed.
 QImage screenshot()
@@ -83,6 +128,13 @@ std::optional<QPoint> swatch_of(const QImage &screen, QRgb colour)
 // own: left out wherever the test looks for a change.
 constexpr int desktop_strip = 40;
 
+bool near(QRgb one, QRgb other)
+{
+    return qAbs(qRed(one) - qRed(other)) + qAbs(qGreen(one) - qGreen(other)) +
+               qAbs(qBlue(one) - qBlue(other)) <
+           30;
+}
+
 // Pixels that differ between two pictures of the same scene: KWin paints the outermost pixel of
 // each rounded top corner of an XWayland window's frame a shade darker at every repaint.
 constexpr int repainted_corners = 2;
@@ -104,6 +156,24 @@ bool differ_visibly(const QImage &one, const QImage &other)
     return false;
 }
 
+// Whether two pictures of a window look the same: as differ_visibly, but the shades of a frame's
+// rounded corners over what lies below may come out a little different at each repaint.
+bool look_alike(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size()) {
+        return false;
+    }
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (!near(one.pixel(x, y), other.pixel(x, y)) && ++count > repainted_corners) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Where two screens differ within area, the desktop's strip left out.
 bool differ(const QImage &one, const QImage &other, const QRect &area)
 {
@@ -123,13 +193,6 @@ bool covered(const QImage &screen, int many)
         }
     }
     return count >= many;
-}
-
-bool near(QRgb one, QRgb other)
-{
-    return qAbs(qRed(one) - qRed(other)) + qAbs(qGreen(one) - qGreen(other)) +
-               qAbs(qBlue(one) - qBlue(other)) <
-           30;
 }
 
 // The buttons at the right end of a title bar, right to left: each a run of columns in the
@@ -160,6 +223,63 @@ QList<QRect> title_buttons(const QImage &screen, const QRect &band)
     return buttons;
 }
 
+// Where the screen shows the control window's colour (its bounding box); null where nowhere.
+QRect control_on(const QImage &screen)
+{
+    QRect found;
+    for (int y = desktop_strip; y < screen.height(); y += 2) {
+        for (int x = 0; x < screen.width(); x += 2) {
+            if (screen.pixel(x, y) == control_colour) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return found;
+}
+
+// Whether the control window fills the screen below the desktop's strip, as maximized; a frame's
+// title bar and thin borders may remain.
+bool fills_screen(const QRect &control, const QImage &screen)
+{
+    return control.width() >= screen.width() - 20 && control.bottom() >= screen.height() - 20 &&
+           control.top() <= desktop_strip + 80;
+}
+
+// The middle row of a title bar above a window's inner area that starts at (x, top): going up,
+// the first row that is not the title bar's (where the desktop shows through, or a shadow that
+// the frame casts on it).
+int title_bar_middle(const QImage &screen, int x, int bottom)
+{
+    int top = bottom;
+    while (top > 0 && !shows_pattern(screen, QPoint(x, top - 1)) &&
+           near(screen.pixel(x, top - 1), screen.pixel(x, top))) {
+        --top;
+    }
+    return (top + bottom) / 2;
+}
+
+// The middle row of the control window's title bar, above a line or two of the frame that may
+// part the title bar from the inner area.
+int control_title(const QImage &screen, const QRect &inner)
+{
+    int title = inner.top();
+    for (int line = 1; line <= 4; ++line) {
+        const int bottom = inner.top() - line;
+        const int middle = title_bar_middle(screen, inner.left() + 80, bottom);
+        if (bottom - middle > inner.top() - title) {
+            title = middle;
+        }
+    }
+    return title;
+}
+
+// The band of a title bar where the buttons at its right end lie, for a window whose inner area
+// is inner: past the title in the middle.
+QRect button_band(const QRect &inner, int title)
+{
+    return QRect(inner.right() - 170, title - 8, 170, 17);
+}
+
 } // namespace
 
 class DesktopTest : public QObject
@@ -181,40 +301,45 @@ class DesktopTest : public QObject
   private:
     bool input(const QString &verb, const QStringList &arguments = {});
     bool pointer(QPoint at);
+    // The double-click where the pointer is, made again until it fell within both Qt's and the
+    // desktop's double-click interval.
+    void doubleClick();
+    // The maximize by action (as fixedWindow's rows name it) at the window whose inner area and
+    // title-bar row are given.
+    void tryMaximize(const QString &action, const QRect &inner, int title);
+    // Makes the try on a control window of the test's own, which the desktop must maximize:
+    // proof that the desktop takes that try. The control window is gone again at the end.
+    void proveOnControl(const QString &action);
     // Places the pointer on at, presses f and waits for the desktop's picker; m_before is the
     // screen before.
     void openPicker(QPoint at);
-    // Clicks the pixel there in the desktop's picker, whereupon the screen-pick row's swatch
-    // must show exactly that pixel. Sets m_inner.
+    // Picks the pixel there, whereupon the screen-pick row's swatch must show exactly that
+    // pixel: with a click in the desktop's picker, or, where Zinobra reads the screen itself, at
+    // once. Sets m_inner.
     void pick(QPoint at);
+    // Where Zinobra reads the screen itself (X11 without Wayland): places the pointer on at and
+    // presses f, first checking that the desktop shows the pattern there.
+    void pickDirectly(QPoint at);
     // A point of the pattern, at or a little off from wanted, away from Zinobra's window.
     QPoint patternPoint(QPoint wanted) const;
     // Zinobra's window and frame as they stand, the desktop seen through them made black.
     QImage windowImage(const QImage &screen) const;
-    // The middle row of the title bar above the menu bar, in screen coordinates.
+    // The middle row of Zinobra's title bar above the menu bar, in screen coordinates.
     int titleBarMiddle() const;
 
     Pattern m_pattern;
     QProcess m_zinobra;
+    QProcess m_control;
     QImage m_screen;
     QImage m_before;
     // Zinobra's inner area (below its menu bar), in screen coordinates, as the last pick found it.
     QRect m_inner;
     QPoint m_picked;
+    // Where the pointer was last put.
+    std::optional<QPoint> m_pointer;
     int m_menuBarHeight = 0;
-
-    // On X11, where Zinobra reads the X server itself, with no picker: f shows the pixel under
-    // the pointer at once.
-  private slots:
-    void pickOnX11ShowsThePixel_data();
-    void pickOnX11ShowsThePixel();
-    void fixedWindowOnX11_data();
-    void fixedWindowOnX11();
-
-  private:
-    // Places the pointer on at and presses f, whereupon the screen-pick row's swatch, where
-    // the last pick found it, must show expected.
-    void pickOnX11(QPoint at, QRgb expected);
+    // Whether a helper skipped the test function.
+    bool m_skipped = false;
 };
 
 void DesktopTest::initTestCase()
@@ -233,6 +358,7 @@ void DesktopTest::initTestCase()
 
 void DesktopTest::init()
 {
+    m_skipped = false;
     m_inner = QRect();
     // Started as a desktop starts a program, with no arguments, over the pattern, and drawn as
     // there: without the test's own setting that keeps EGL out of it (Qt 6.4 draws its own frame
@@ -248,24 +374,30 @@ void DesktopTest::init()
     pick(patternPoint(QPoint(1150, 700)));
 }
 
-// A helper's failure ends the test function that called it too.
+// A helper's failure or skip ends the test function that called it too.
 #define CHECKED(call)                                                                              \
     do {                                                                                           \
         call;                                                                                      \
-        if (QTest::currentTestFailed()) {                                                          \
+        if (QTest::currentTestFailed() || m_skipped) {                                             \
             return;                                                                                \
         }                                                                                          \
     } while (false)
 
-void DesktopTest::cleanup()
+void end(QProcess &process)
 {
-    if (m_zinobra.state() != QProcess::NotRunning) {
-        m_zinobra.terminate();
-        if (!m_zinobra.waitForFinished(wait_limit_ms())) {
-            m_zinobra.kill();
-            m_zinobra.waitForFinished(wait_limit_ms());
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(wait_limit_ms())) {
+            process.kill();
+            process.waitForFinished(wait_limit_ms());
         }
     }
+}
+
+void DesktopTest::cleanup()
+{
+    end(m_control);
+    end(m_zinobra);
 }
 
 bool DesktopTest::input(const QString &verb, const QStringList &arguments)
@@ -276,6 +408,7 @@ bool DesktopTest::input(const QString &verb, const QStringList &arguments)
 
 bool DesktopTest::pointer(QPoint at)
 {
+    m_pointer = at;
     return input(QStringLiteral("pointer"), {QString::number(at.x()), QString::number(at.y())});
 }
 
@@ -305,11 +438,45 @@ void DesktopTest::openPicker(QPoint at)
                 differ(m_screen, m_before, pointerArea) || differ(m_screen, m_before, frameArea)));
 }
 
+namespace
+{
+
+// On X11 without Wayland, Zinobra reads the X server's pixel itself and shows no picker.
+bool reads_the_screen_itself()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+void DesktopTest::pickDirectly(QPoint at)
+{
+    // The pixel as the desktop shows it, taken while the pointer (which its screenshots show) is
+    // still off at the last pick.
+    QVERIFY2(!m_pointer || !QRect(*m_pointer - QPoint(40, 40), QSize(80, 80)).contains(at),
+             "the pick point lies under the pointer");
+    const QImage shown = screenshot();
+    QVERIFY(shown.valid(at));
+    QCOMPARE(shown.pixel(at), pattern_at(at.x(), at.y()));
+    QVERIFY(pointer(at));
+    QVERIFY(input(QStringLiteral("key"), {QStringLiteral("f")}));
+}
+
 void DesktopTest::pick(QPoint at)
 {
-    CHECKED(openPicker(at));
+    if (!reads_the_screen_itself()) {
+        CHECKED(openPicker(at));
+        QVERIFY(input(QStringLiteral("click")));
+    } else {
+        if (at == m_picked) {
+            // The row shows that pixel already: another first, so that the row changes, and
+            // Zinobra has taken every event before.
+            CHECKED(pick(patternPoint(at + QPoint(0, -60))));
+        }
+        CHECKED(pickDirectly(at));
+    }
     const QRgb expected = pattern_at(at.x(), at.y());
-    QVERIFY(input(QStringLiteral("click")));
     std::optional<QPoint> swatch;
     QVERIFY2(
         QTest::qWaitFor(
@@ -373,132 +540,179 @@ QImage DesktopTest::windowImage(const QImage &screen) const
 
 int DesktopTest::titleBarMiddle() const
 {
-    // The frame's top: going up from the menu bar, left of the title, the first row that is not
-    // the title bar's (where the desktop shows through, or a shadow that the frame casts on it).
-    const int x = m_inner.left() + 120;
-    const int bottom = m_inner.top() - m_menuBarHeight;
-    int top = bottom;
-    while (top > 0 && !shows_pattern(m_screen, QPoint(x, top - 1)) &&
-           near(m_screen.pixel(x, top - 1), m_screen.pixel(x, top))) {
-        --top;
-    }
-    return (top + bottom) / 2;
+    // Left of the title.
+    return title_bar_middle(m_screen, m_inner.left() + 120, m_inner.top() - m_menuBarHeight);
 }
 
+void DesktopTest::doubleClick()
+{
+    // The desktop's frames take a double-click within the desktop's interval, Qt's own frame
+    // (Wayland) within Qt's. A busy machine can stretch the tool's clicks past it, which would
+    // then be two single clicks: then they are made again, once the interval has passed. A rig
+    // that never makes it in time fails.
+    const int qtInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    int limit = qtInterval;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::optional<QByteArray> said = run_tool(
+            qEnvironmentVariable("ZINOBRA_DESKTOP_INPUT"), {QStringLiteral("double-click")});
+        const QList<QByteArray> words = said ? said->simplified().split(' ') : QList<QByteArray>();
+        bool tookOk = false;
+        bool intervalOk = false;
+        const int took = words.size() == 2 ? words.at(0).toInt(&tookOk) : 0;
+        const int interval =
+            words.size() == 2 ? qMin(words.at(1).toInt(&intervalOk), qtInterval) : 0;
+        QVERIFY2(tookOk && intervalOk,
+                 qPrintable(QStringLiteral("the input tool made no double-click (it said '%1')")
+                                .arg(QString::fromUtf8(said.value_or(QByteArray())))));
+        limit = interval;
+        if (took < interval) {
+            return;
+        }
+        qInfo("the double-click took %d ms, longer than the %d ms interval: made again", took,
+              interval);
+        QTest::qWait(interval);
+    }
+    QFAIL(qPrintable(
+        QStringLiteral("no double-click within the %1 ms interval in five tries").arg(limit)));
+}
+
+void DesktopTest::tryMaximize(const QString &action, const QRect &inner, int title)
+{
+    if (action == QLatin1String("maximize button")) {
+        // Left of the close button at the right end, between close and minimize.
+        const QList<QRect> buttons = title_buttons(m_screen, button_band(inner, title));
+        QVERIFY2(buttons.size() >= 3, "no maximize button where it was found before");
+        QVERIFY(pointer(buttons.at(1).center()));
+        QVERIFY(input(QStringLiteral("click")));
+    } else if (action == QLatin1String("double-click")) {
+        // Left of the title.
+        QVERIFY(pointer(QPoint(inner.left() + 80, title)));
+        doubleClick();
+    } else {
+        QVERIFY(input(QStringLiteral("maximize-key")));
+    }
+}
+
+void DesktopTest::proveOnControl(const QString &action)
+{
+    // Beside Zinobra's window, where there is more room (where the window system lets it).
+    const int right = m_screen.width() - m_inner.right();
+    const QPoint at(right > m_inner.left() ? m_inner.right() + 60
+                                           : qMax(0, m_inner.left() - 60 - control_size.width()),
+                    desktop_strip + 60);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"));
+    environment.insert(QStringLiteral("ZINOBRA_DESKTOP_CONTROL"),
+                       QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+    m_control.setProcessEnvironment(environment);
+    m_control.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_control.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(m_control.waitForStarted(wait_limit_ms()));
+    // Shown whole, as the compositor shows it, with its title bar drawn (a frame may be drawn
+    // apart from the window, later), and not yet maximized.
+    QRect inner;
+    int title = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     inner = control_on(m_screen = screenshot());
+                     title = control_title(m_screen, inner);
+                     return inner.width() >= control_size.width() - 2 &&
+                            inner.height() >= control_size.height() - 2 && inner.top() - title >= 8;
+                 },
+                 wait_limit_ms()),
+             "the control window does not show with a title bar");
+    QVERIFY2(!fills_screen(inner, m_screen), "the control window starts maximized");
+    if (action == QLatin1String("maximize-key")) {
+        // The shortcut acts on the focused window: the control window, once clicked (in the
+        // middle of its inner area, where a click does nothing else).
+        QVERIFY(pointer(inner.center()));
+        QVERIFY(input(QStringLiteral("click")));
+    }
+    if (action == QLatin1String("maximize button")) {
+        QVERIFY2(title_buttons(m_screen, button_band(inner, title)).size() >= 3,
+                 "no maximize button on the control window's frame");
+    }
+    // A busy machine can stretch a double-click past the interval of the frame's own program
+    // (Qt's, or GNOME 48's frames of XWayland windows), after the input tool has timed it: then
+    // the control window stays, and the try is made again, three tries in all.
+    const int tries = action == QLatin1String("double-click") ? 3 : 1;
+    bool maximized = false;
+    for (int attempt = 0; attempt < tries && !maximized; ++attempt) {
+        if (attempt > 0) {
+            qInfo("the control window did not maximize: the %s made again", qPrintable(action));
+        }
+        CHECKED(tryMaximize(action, inner, title));
+        maximized = QTest::qWaitFor(
+            [&] { return fills_screen(control_on(m_screen = screenshot()), m_screen); },
+            wait_limit_ms());
+    }
+    const QRect stayed = control_on(m_screen);
+    QVERIFY2(maximized,
+             qPrintable(QStringLiteral("the desktop did not receive the %1 (%2 tries): the control "
+                                       "window did not maximize (it stayed at %3, %4, %5 x %6, "
+                                       "its title bar at row %7)")
+                            .arg(action)
+                            .arg(tries)
+                            .arg(stayed.x())
+                            .arg(stayed.y())
+                            .arg(stayed.width())
+                            .arg(stayed.height())
+                            .arg(title)));
+    end(m_control);
+    TRY_VERIFY(control_on(m_screen = screenshot()).isNull());
+}
+
+// Each try to maximize Zinobra's fixed window is first made on a control window of the test's own
+// that may be maximized, which must then fill the screen: only so does a window that stays as it
+// was show that the desktop took the try and was refused. The double-click is made by the input
+// tool in one go, which tells how long it took; one longer than Qt's or the desktop's interval is
+// made again (a busy machine stretches it), rather than the test reading a fixed sleep as fast
+// enough. A frame's program that is itself kept waiting can still take the two clicks apart:
+// the control window then shows it and is tried again, Zinobra's window cannot, so on a machine
+// that busy the double-click row may now and then miss a window that does maximize.
 void DesktopTest::fixedWindow()
 {
     QFETCH(QString, action);
     const QImage window = windowImage(m_screen);
     const QPoint picked = m_picked;
     const int title = titleBarMiddle();
-    if (action == QLatin1String("maximize button")) {
-        // Left of the close button at the right end, past the title in the middle, between
-        // close and minimize; KDE's frame of a window that cannot be maximized has just these
-        // two, GNOME's default the close button alone.
-        const QList<QRect> buttons =
-            title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
-        if (buttons.size() < 3) {
-            qInfo("no maximize button");
-        } else {
-            QVERIFY(pointer(buttons.at(1).center()));
-            QVERIFY(input(QStringLiteral("click")));
-        }
-    } else if (action == QLatin1String("double-click")) {
-        QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
-        QVERIFY(input(QStringLiteral("double-click")));
-    } else {
-        QVERIFY(input(QStringLiteral("maximize-key")));
+    if (action == QLatin1String("maximize button") &&
+        title_buttons(m_screen, button_band(m_inner, title)).size() < 3) {
+        // KDE's frame of a window that cannot be maximized has close and minimize, GNOME's close
+        // alone.
+        QSKIP("no maximize button on Zinobra's frame");
     }
+    if (action == QLatin1String("double-click") &&
+        QGuiApplication::platformName() == QLatin1String("wayland") &&
+        QLibraryInfo::version() < QVersionNumber(6, 8) &&
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("GNOME")) {
+        QSKIP("GNOME leaves the frame to Qt on Wayland, and Qt's own title bar before Qt 6.8 "
+              "does not maximize on a double-click");
+    }
+    if (action == QLatin1String("double-click") &&
+        !qEnvironmentVariableIsEmpty("ZINOBRA_DESKTOP_FRAMES_PROGRAM")) {
+        // Seen here: the control window's frame took three double-clicks in a row as single
+        // clicks, on a busy machine, with the input tool's clicks well within the interval.
+        QSKIP(qPrintable(QStringLiteral("the frames are drawn by %1, which takes a double-click by "
+                                        "its own clock: the test cannot make sure that its "
+                                        "double-click reaches the frame as one")
+                             .arg(qEnvironmentVariable("ZINOBRA_DESKTOP_FRAMES_PROGRAM"))));
+    }
+    CHECKED(proveOnControl(action));
+    if (action == QLatin1String("maximize-key")) {
+        // The shortcut acts on the focused window: Zinobra's, once clicked where a click does
+        // nothing (left of its title), as it proves by a pick.
+        QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
+        QVERIFY(input(QStringLiteral("click")));
+        CHECKED(pick(picked));
+    }
+    CHECKED(tryMaximize(action, m_inner.adjusted(40, 0, 0, 0), titleBarMiddle()));
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.
     CHECKED(pick(picked));
     QImage after;
-    TRY_VERIFY(
-        (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
-    QVERIFY(!differ_visibly(after, window));
-}
-
-void DesktopTest::pickOnX11(QPoint at, QRgb expected)
-{
-    QVERIFY(pointer(at));
-    QVERIFY(input(QStringLiteral("key"), {QStringLiteral("f")}));
-    std::optional<QPoint> swatch;
-    QVERIFY2(
-        QTest::qWaitFor(
-            [&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
-            wait_limit_ms()),
-        qPrintable(QStringLiteral("no swatch of #%1 after f at %2, %3")
-                       .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
-                       .arg(at.x())
-                       .arg(at.y())));
-    QCOMPARE(*swatch, m_inner.topLeft() + screen_pick_row.swatch_pos);
-    m_picked = at;
-}
-
-void DesktopTest::pickOnX11ShowsThePixel_data()
-{
-    QTest::addColumn<QPoint>("at");
-    QTest::newRow("right of the window") << QPoint(1150, 400);
-    QTest::newRow("below the window") << QPoint(300, 750);
-}
-
-void DesktopTest::pickOnX11ShowsThePixel()
-{
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        QSKIP("on X11 alone: XWayland's root window does not hold the desktop's pixels");
-    }
-    QFETCH(QPoint, at);
-    const QPoint point = patternPoint(at);
-    // The pixel as the window manager shows it, taken while the pointer (which its screenshots
-    // show) is still at the last pick, far off.
-    QVERIFY2(!QRect(m_picked - QPoint(40, 40), QSize(80, 80)).contains(point),
-             "the pick point lies under the pointer");
-    const QImage shown = screenshot();
-    QVERIFY(shown.valid(point));
-    QCOMPARE(shown.pixel(point), pattern_at(point.x(), point.y()));
-    pickOnX11(point, shown.pixel(point));
-}
-
-void DesktopTest::fixedWindowOnX11_data()
-{
-    fixedWindow_data();
-}
-
-// fixedWindow's tries, each followed by picks that change the screen-pick row on X11 too, where
-// a pick needs no picker: one of another pixel, then one of the pixel picked before.
-void DesktopTest::fixedWindowOnX11()
-{
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        QSKIP("on X11 alone: XWayland's root window does not hold the desktop's pixels");
-    }
-    QFETCH(QString, action);
-    const QImage window = windowImage(m_screen);
-    const QPoint picked = m_picked;
-    const int title = titleBarMiddle();
-    if (action == QLatin1String("maximize button")) {
-        // KDE's frame of a window that cannot be maximized has just close and minimize.
-        const QList<QRect> buttons =
-            title_buttons(m_screen, QRect(m_inner.left() + 330, title - 8, 170, 17));
-        if (buttons.size() < 3) {
-            qInfo("no maximize button");
-        } else {
-            QVERIFY(pointer(buttons.at(1).center()));
-            QVERIFY(input(QStringLiteral("click")));
-        }
-    } else if (action == QLatin1String("double-click")) {
-        QVERIFY(pointer(QPoint(m_inner.left() + 120, title)));
-        QVERIFY(input(QStringLiteral("double-click")));
-    } else {
-        QVERIFY(input(QStringLiteral("maximize-key")));
-    }
-    const QPoint other = patternPoint(picked + QPoint(0, -40));
-    QVERIFY(other != picked);
-    CHECKED(pickOnX11(other, pattern_at(other.x(), other.y())));
-    CHECKED(pickOnX11(picked, pattern_at(picked.x(), picked.y())));
-    QImage after;
-    TRY_VERIFY(
-        (after = windowImage(screenshot()), !differ_visibly(after, windowImage(screenshot()))));
-    QVERIFY(!differ_visibly(after, window));
+    TRY_VERIFY((after = windowImage(screenshot()), look_alike(after, windowImage(screenshot()))));
+    QVERIFY(look_alike(after, window));
 }
 
 // A held f, repeated by the window while the portal's picker is on its way, asks for one picker:
@@ -531,5 +745,15 @@ void DesktopTest::heldKeyOpensOnePicker()
     QCOMPARE(calls, QByteArray("3 3"));
 }
 
-QTEST_MAIN(DesktopTest)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("ZINOBRA_DESKTOP_CONTROL")) {
+        return control_main(argc, argv);
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_desktop.moc"

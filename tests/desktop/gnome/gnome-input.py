@@ -6,7 +6,9 @@ the others.
 
 Usage: gnome-input.py --serve WIDTH HEIGHT   (run by with-gnome.sh; the screen's size)
        gnome-input.py pointer X Y | click | double-click | key KEYSYM | maximize-key
-Each verb returns once the shell has taken its events.
+Each verb returns once the shell has taken its events. double-click prints the milliseconds from
+before its first press to after the shell took its last release, and the shell's double-click
+interval in milliseconds.
 """
 import ctypes
 import sys
@@ -16,13 +18,15 @@ from gi.repository import Gio, GLib
 
 SERVICE = "org.example.zinobra.DesktopInput"
 INTERFACE = """<node><interface name="org.example.zinobra.DesktopInput">
-  <method name="Run"><arg type="as" direction="in"/></method>
+  <method name="Run"><arg type="as" direction="in"/><arg type="s" direction="out"/></method>
 </interface></node>"""
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
 BUTTON_LEFT = 272  # the kernel's BTN_LEFT
-# How long a hand holds a button, and rests between the clicks of a double-click (seconds):
-# both clicks still fall in every double-click interval (Qt's title bar: 500 ms).
+# How long a button is held, and the rest in a double-click (seconds), for the shell and Qt's
+# title bar (see click and run); a double-click's clicks still fall within every double-click
+# interval (GNOME's 400 ms), and the verb tells how long it took, as a busy machine can stretch
+# it.
 HOLD = 0.1
 
 
@@ -57,9 +61,10 @@ class Session:
                     (float(x - self.corner[0]), float(y - self.corner[1])))
 
     def click(self):
-        # Held for a moment, as a hand holds it: a client that answers the press with a request
-        # of its own (Qt's title bar asks the shell to move the window) has it in by the release,
-        # and the shell's grab for it ends there, as it does for a user's click.
+        # Held for a moment after the shell took the press, as a hand holds it: a client that
+        # answers the press with a request of its own (Qt's title bar asks the shell to move the
+        # window) has it in by the release, and the shell's grab for it ends there, as it does
+        # for a user's click.
         self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, True))
         time.sleep(HOLD)
         self.notify("NotifyPointerButton", "(ib)", (BUTTON_LEFT, False))
@@ -75,20 +80,29 @@ class Session:
         self.keysym(name, False)
 
     def run(self, words):
+        """Makes the verb's events; returns what the verb prints."""
         verb, args = words[0], words[1:]
         if verb == "pointer" and len(args) == 2:
             self.pointer(int(args[0]), int(args[1]))
         elif verb == "click" and not args:
             self.click()
         elif verb == "double-click" and not args:
+            # The shell stamps each event as it takes it, and has taken it when its call returns:
+            # this span holds the one the shell's timestamps show.
+            start = time.monotonic()
             self.click()
             # Qt's title bar answers the first press by asking the shell to move the window; once
             # that grab has ended, the shell gives the window the pointer back only on a motion,
-            # as a hand's always makes (a pixel there and back, well within a double click).
+            # as a hand's always makes (a pixel there and back); the second press follows after a
+            # rest, as in the sequence GNOME 48 was first seen to take.
             self.notify("NotifyPointerMotionRelative", "(dd)", (1.0, 0.0))
             self.notify("NotifyPointerMotionRelative", "(dd)", (-1.0, 0.0))
             time.sleep(HOLD)
             self.click()
+            took = round((time.monotonic() - start) * 1000)
+            interval = Gio.Settings.new("org.gnome.desktop.peripherals.mouse").get_int(
+                "double-click")
+            return "%d %d\n" % (took, interval)
         elif verb == "key" and len(args) == 1:
             self.key(args[0])
         elif verb == "maximize-key" and not args:
@@ -98,6 +112,7 @@ class Session:
             self.keysym("Super_L", False)
         else:
             raise ValueError("not a verb: " + " ".join(words))
+        return ""
 
 
 def serve(width, height):
@@ -106,8 +121,7 @@ def serve(width, height):
 
     def on_call(connection, sender, path, interface, method, parameters, invocation):
         try:
-            session.run(parameters.unpack()[0])
-            invocation.return_value(None)
+            invocation.return_value(GLib.Variant("(s)", (session.run(parameters.unpack()[0]),)))
         except (ValueError, GLib.Error) as error:
             invocation.return_dbus_error("org.example.zinobra.DesktopInput.Failed", str(error))
 
@@ -128,11 +142,12 @@ def main():
         return 2
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     try:
-        bus.call_sync(SERVICE, "/", SERVICE, "Run", GLib.Variant("(as)", (sys.argv[1:],)),
-                      None, Gio.DBusCallFlags.NONE, -1, None)
+        said = bus.call_sync(SERVICE, "/", SERVICE, "Run", GLib.Variant("(as)", (sys.argv[1:],)),
+                             GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
     except GLib.Error as error:
         print("gnome-input.py: " + error.message, file=sys.stderr)
         return 1
+    sys.stdout.write(said)
     return 0
 
 

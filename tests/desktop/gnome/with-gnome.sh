@@ -6,7 +6,9 @@
 # The command gets WAYLAND_DISPLAY (the socket's absolute path), XDG_CURRENT_DESKTOP=GNOME and the
 # session bus; with --xwayland also the shell's Xwayland in DISPLAY, and QT_QPA_PLATFORM=xcb.
 # ZINOBRA_DESKTOP_INPUT names the input tool (gnome-input.py: pointer X Y, click, double-click,
-# key KEYSYM, maximize-key) and ZINOBRA_DESKTOP_SCREENSHOT the screenshot tool.
+# key KEYSYM, maximize-key) and ZINOBRA_DESKTOP_SCREENSHOT the screenshot tool;
+# ZINOBRA_DESKTOP_FRAMES_PROGRAM names the program that draws the Xwayland windows' frames, where
+# one does.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
@@ -81,6 +83,11 @@ else
     [ -n "$display" ] || fail "no Xwayland"
     for auth in "$runtime"/.mutter-Xwaylandauth.*; do :; done
     export DISPLAY="$display" XAUTHORITY="$auth" QT_QPA_PLATFORM=xcb
+    # From GNOME 44 on, a program of the shell's own draws the frames of Xwayland's windows, and
+    # takes their double-clicks by its own clock.
+    if [ -x /usr/libexec/mutter-x11-frames ]; then
+        export ZINOBRA_DESKTOP_FRAMES_PROGRAM=mutter-x11-frames
+    fi
 fi
 
 # GNOME's portal backend, then the real frontend, told of GNOME's backends only (on GNOME 43 the

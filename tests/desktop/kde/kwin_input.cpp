@@ -3,6 +3,8 @@
 // once KWin has handled it. Keys are named by their X keysyms and found in the default keymap,
 // the one KWin uses when nothing is configured.
 // Usage: kwin_input pointer X Y | click | double-click | key KEYSYM | maximize-key | hold
+// double-click sends both clicks in one go, and prints the milliseconds from before its first
+// press to KWin's answer after its last release, and KWin's double-click interval.
 // hold keeps one device until the tool is ended (it prints "held" once KWin has it), so the seat
 // has a keyboard and a pointer from the start, as on a desktop, rather than only while a verb
 // runs.
@@ -12,6 +14,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -139,6 +142,7 @@ int main(int argc, char **argv)
     }
     org_kde_kwin_fake_input_authenticate(c.input, "Zinobra tests", "the tests' input");
 
+    const auto start = std::chrono::steady_clock::now();
     if (verb == "pointer") {
         org_kde_kwin_fake_input_pointer_motion_absolute(c.input, wl_fixed_from_int(x),
                                                         wl_fixed_from_int(y));
@@ -155,6 +159,13 @@ int main(int argc, char **argv)
     }
     // The compositor has handled every request before it answers the round trip.
     const bool handled = wl_display_roundtrip(c.display) >= 0;
+    if (verb == "double-click" && handled) {
+        // KDE's default interval (kdeglobals' DoubleClickInterval): the rig's KWin has a home of
+        // its own with no configuration.
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("%lld 400\n", static_cast<long long>(took.count()));
+    }
     if (verb == "hold" && handled) {
         std::signal(SIGTERM, [](int) { _exit(0); });
         std::puts("held");

@@ -9,7 +9,8 @@
 # with-sway.sh); with --xwayland KWin's own Xwayland in DISPLAY and QT_QPA_PLATFORM=xcb instead.
 # It also gets ZINOBRA_DESKTOP_INPUT, the input tool (see kwin_input.cpp), and
 # ZINOBRA_DESKTOP_SCREENSHOT, a command that writes the screen as KWin shows it to a PNG file.
-# Where KWin offers no colour picker (see below), it says why and exits with 77.
+# Where KWin 6 composites in software (see below), it offers no colour picker: the rig says so
+# and exits with 77.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
@@ -60,7 +61,8 @@ READY
     # KWin's screenshots and its colour picker are effects that need OpenGL compositing. KWin 6
     # composites with OpenGL only on a GPU's render device; without one (as here, headless) it
     # paints in software, and neither is there: the rig says so and exits with 77 (a skipped
-    # test). KWin 5 also composites with Mesa's software OpenGL.
+    # test). KWin 5 composites with Mesa's software OpenGL too, so there a fall-back to software
+    # is a fault of the machine or the rig, and fails.
     kwin_says() {
         dbus-send --session --print-reply --dest=org.kde.KWin "$@" 2>/dev/null
     }
@@ -75,10 +77,18 @@ READY
     wait_until "KWin to composite" --alive $kwin compositing
     if [ "$(compositing_type)" != gl2 ]; then
         version=$("$runtime/kwin_wayland" --version 2>/dev/null)
-        echo "with-kwin.sh: cannot run here: $version composites in software" \
-            "($(compositing_type)), as KWin 6 does without a GPU, and then offers neither its" \
-            "colour picker nor its screenshots" >&2
-        exit 77
+        case $(echo "$version" | sed -n 's/^[^ ]* \([0-9]*\)\..*/\1/p') in
+        6)
+            echo "with-kwin.sh: cannot run here: $version composites in software" \
+                "($(compositing_type)), as KWin 6 does without a GPU, and then offers neither" \
+                "its colour picker nor its screenshots" >&2
+            exit 77
+            ;;
+        esac
+        echo "with-kwin.sh: ${version:-KWin (no version)} composites in software" \
+            "($(compositing_type)), not with OpenGL as it can here; its log:" >&2
+        cat "$runtime/log" >&2
+        exit 1
     fi
     has_effects() {
         kwin_says /ColorPicker org.freedesktop.DBus.Introspectable.Introspect >/dev/null &&

@@ -27,9 +27,12 @@ click)
     xdotool click 1
     ;;
 double-click)
-    # Both clicks from one process, a tenth of a second apart: well within the double-click
-    # interval (Qt's and KWin's 400 ms), even when this process waits a while for the processor.
-    xdotool click --repeat 2 --delay 100 1
+    # Both clicks from one process, 50 ms apart; then how long they took, and the interval in
+    # which KWin takes them as one (KDE's default, which the rig leaves as it is).
+    start=$(date +%s%N)
+    xdotool click --repeat 2 --delay 50 1
+    end=$(date +%s%N)
+    echo "$(((end - start) / 1000000)) 400"
     ;;
 key)
     [ $# -eq 2 ] || { echo "usage: x11-input.sh key KEYSYM" >&2; exit 2; }
