@@ -453,9 +453,10 @@ bool reads_the_screen_itself()
 void DesktopTest::pickDirectly(QPoint at)
 {
     // The pixel as the desktop shows it, taken while the pointer (which its screenshots show) is
-    // still off at the last pick.
-    QVERIFY2(!m_pointer || !QRect(*m_pointer - QPoint(40, 40), QSize(80, 80)).contains(at),
-             "the pick point lies under the pointer");
+    // off, in the screen's far corner if it was near.
+    if (m_pointer && QRect(*m_pointer - QPoint(40, 40), QSize(80, 80)).contains(at)) {
+        QVERIFY(pointer(m_screen.rect().bottomRight()));
+    }
     const QImage shown = screenshot();
     QVERIFY(shown.valid(at));
     QCOMPARE(shown.pixel(at), pattern_at(at.x(), at.y()));
