@@ -14,6 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
 # shellcheck source=../../support/wait.sh
 . "$support/wait.sh"
+# shellcheck source=../../support/started.sh
+. "$support/started.sh"
 # shellcheck source=../../support/x-socket-folder.sh
 . "$support/x-socket-folder.sh"
 if [ "${1:-}" != "--on-buses" ]; then
@@ -31,11 +33,8 @@ fi
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-pids=""
 stop_all() {
-    # shellcheck disable=SC2086
-    kill $pids 2>/dev/null
-    for pid in $pids; do wait "$pid" 2>/dev/null || :; done
+    stop_started
     rm -rf "$runtime"
 }
 trap stop_all EXIT
@@ -54,7 +53,7 @@ unset DISPLAY WAYLAND_DISPLAY
 gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
     >"$runtime/shell.log" 2>&1 &
 shell=$!
-pids=$shell
+started $shell
 shell_property() {
     gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties."$1" org.gnome.Shell OverviewActive ${2:+"$2"} \
@@ -105,15 +104,15 @@ registered() {
         --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 /usr/libexec/xdg-desktop-portal-gnome >"$runtime/backend.log" 2>&1 &
-pids="$pids $!"
+started $!
 wait_until "GNOME's portal backend" --alive $! registered org.freedesktop.impl.portal.desktop.gnome
 XDG_DESKTOP_PORTAL_DIR="$runtime/portals" /usr/libexec/xdg-desktop-portal \
     >"$runtime/frontend.log" 2>&1 &
-pids="$pids $!"
+started $!
 wait_until "the portal frontend" --alive $! registered org.freedesktop.portal.Desktop
 
 "$here/gnome-input.py" --serve 1280 800 &
-pids="$pids $!"
+started $!
 wait_until "the input tool" --alive $! registered org.example.zinobra.DesktopInput
 export ZINOBRA_DESKTOP_INPUT="$here/gnome-input.py"
 export ZINOBRA_DESKTOP_SCREENSHOT="$here/gnome-screenshot.py"

@@ -14,17 +14,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
 # shellcheck source=../../support/wait.sh
 . "$support/wait.sh"
+# shellcheck source=../../support/started.sh
+. "$support/started.sh"
 
 if [ "${1:-}" = "--on-x" ]; then
     # The second half, on the X server and session bus that the first half started.
     runtime=$2 tools=$3
     shift 3
-    pids=""
-    stop_desktop() {
-        # shellcheck disable=SC2086
-        [ -z "$pids" ] || { kill $pids 2>/dev/null || :; wait $pids 2>/dev/null || :; }
-    }
-    trap stop_desktop EXIT
+    trap stop_started EXIT
     kwin_says() {
         dbus-send --session --print-reply --dest=org.kde.KWin "$@" 2>/dev/null
     }
@@ -41,20 +38,21 @@ if [ "${1:-}" = "--on-x" ]; then
     done
     [ -n "$accel" ] || failed "no kglobalacceld, KDE's global-shortcut daemon, installed"
     "$accel" >>"$runtime/log" 2>&1 &
-    pids=$!
+    accel_pid=$!
+    started $accel_pid
     accel_on_bus() {
         dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
             org.freedesktop.DBus.NameHasOwner string:org.kde.kglobalaccel 2>/dev/null |
             grep -q 'boolean true'
     }
-    wait_until "the shortcut daemon" --alive "$pids" accel_on_bus || failed "no shortcut daemon"
+    wait_until "the shortcut daemon" --alive $accel_pid accel_on_bus || failed "no shortcut daemon"
 
     # The screenshots are restricted to the desktop's own programs, which a test's tool is not.
     # The pointer in Plasma's own shape, as KWin draws it into its screenshots.
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 XCURSOR_THEME=breeze_cursors XCURSOR_SIZE=24 \
         kwin_x11 --replace >>"$runtime/log" 2>&1 &
     kwin=$!
-    pids="$pids $kwin"
+    started $kwin
     managing() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
     }

@@ -13,6 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 support=$(cd "$here/../../support" && pwd)
 # shellcheck source=../../support/wait.sh
 . "$support/wait.sh"
+# shellcheck source=../../support/started.sh
+. "$support/started.sh"
 
 if [ "${1:-}" != "--in-sway" ]; then
     [ "${1:-}" = "--tools" ] || { echo "with-wlroots.sh: --tools DIR first" >&2; exit 2; }
@@ -47,11 +49,8 @@ shift 3
 
 private=$(mktemp -d)
 chmod 700 "$private"
-pids=""
 stop_all() {
-    # shellcheck disable=SC2086
-    kill $pids 2>/dev/null
-    for pid in $pids; do wait "$pid" 2>/dev/null || :; done
+    stop_started
     rm -rf "$private"
 }
 trap stop_all EXIT
@@ -80,7 +79,7 @@ swaymsg -q 'for_window [class="^tst_desktop$"] fullscreen disable'
 export WLROOTS_INPUT_FIFO="$private/input"
 mkfifo "$WLROOTS_INPUT_FIFO"
 "$tools/wlr_input" "$WLROOTS_INPUT_FIFO" >"$private/input.out" 2>"$private/input.log" &
-pids=$!
+started $!
 input_ready() {
     grep -q ready "$private/input.out" && swaymsg -t get_inputs | grep -q '"type": "pointer"'
 }
@@ -94,15 +93,15 @@ registered() {
 }
 # wlroots' backend 0.7.0 exits at its start without PipeWire, which its screen casts use.
 PIPEWIRE_RUNTIME_DIR="$private" pipewire >"$private/pipewire.log" 2>&1 &
-pids="$pids $!"
+started $!
 wait_until "PipeWire" --alive $! test -S "$private/pipewire-0" || fail "no PipeWire"
 export PIPEWIRE_RUNTIME_DIR="$private"
 /usr/libexec/xdg-desktop-portal-wlr -l INFO >"$private/backend-wlr.log" 2>&1 &
-pids="$pids $!"
+started $!
 wait_until "wlroots' portal backend" --alive $! \
     registered org.freedesktop.impl.portal.desktop.wlr || fail "no wlroots backend"
 /usr/libexec/xdg-desktop-portal-gtk >"$private/backend-gtk.log" 2>&1 &
-pids="$pids $!"
+started $!
 wait_until "GTK's portal backend" --alive $! \
     registered org.freedesktop.impl.portal.desktop.gtk || fail "no GTK backend"
 # The frontend told of these two backends only: it takes wlroots' for the screen through its
@@ -116,11 +115,11 @@ dbus-monitor --session --profile \
     "type='method_call',interface='org.freedesktop.portal.Screenshot',member='PickColor'" \
     "type='signal',interface='org.freedesktop.portal.Request',member='Response'" \
     >"$WLROOTS_PICK_LOG" 2>"$private/monitor.log" &
-pids="$pids $!"
+started $!
 wait_until "the bus monitor" --alive $! grep -q '^#type' "$WLROOTS_PICK_LOG" || fail "no monitor"
 XDG_DESKTOP_PORTAL_DIR="$private/portals" /usr/libexec/xdg-desktop-portal \
     >"$private/frontend.log" 2>&1 &
-pids="$pids $!"
+started $!
 wait_until "the portal frontend" --alive $! registered org.freedesktop.portal.Desktop ||
     fail "no portal frontend"
 

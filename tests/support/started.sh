@@ -1,0 +1,16 @@
+# shellcheck shell=sh
+# Sourced by the rigs that start several servers of their own: each is ended with the rig.
+
+started_pids=""
+
+# started PID: the process is ended by stop_started.
+started() {
+    started_pids="$started_pids $1"
+}
+
+# stop_started: ends every process given to started, and waits until each has ended.
+stop_started() {
+    # shellcheck disable=SC2086
+    [ -z "$started_pids" ] || kill $started_pids 2>/dev/null || :
+    for started_pid in $started_pids; do wait "$started_pid" 2>/dev/null || :; done
+}
