@@ -26,10 +26,21 @@ install_packages() {
         --no-install-recommends $missing
 }
 
-# What building Zinobra takes, with Qt's X11 and Wayland platform plugins to run it as the
-# Debian package does.
+# Whether this release offers PACKAGE (as the package lists last fetched tell).
+# Usage: package_available PACKAGE
+package_available() {
+    candidate=$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
+
+# What building Zinobra takes, with Qt's X11 and Wayland platform plugins and its German texts
+# to run it as the Debian package does.
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-    libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
+    libxcb1-dev libxcb-randr0-dev fonts-dejavu-core qt6-translations-l10n"
+
+# What making the Debian package from that build takes on top: dpkg-shlibdeps for its library
+# dependencies, and file, which CPack's Debian generator runs.
+package_packages="dpkg-dev file"
 
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
@@ -45,8 +56,8 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 # frontend's Access interface; dbus-monitor watches its calls (libwayland-dev and
 # libxkbcommon-dev build its input tool).
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
-    sway xwayland wtype dbus-daemon xdg-desktop-portal qt6-translations-l10n
-    desktop-file-utils appstream dpkg-dev file lintian devscripts git
+    sway xwayland wtype dbus-daemon xdg-desktop-portal
+    desktop-file-utils appstream lintian devscripts git
     gnome-shell xdg-desktop-portal-gnome python3-gi gir1.2-glib-2.0
     kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde qtwayland5
     plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev

@@ -1,9 +1,13 @@
 #!/bin/sh
 # The README's steps in a fresh copy of the checkout, as written: the run command's build (all
 # of the run command but the start), then the install into a prefix and the Debian package,
-# both from that build. Usage: test-after-run.sh SOURCE_DIR
+# both from that build; the package depends on what the package of the test command's build
+# (BUILD_DIR) depends on. The run command meets a desktop's program whose tests' tools are
+# missing (a stand-in kwin_wayland, KDE's protocol descriptions hidden from CMake), which it
+# must not need. Usage: test-after-run.sh SOURCE_DIR BUILD_DIR
 set -eu
 source=$(cd "$1" && pwd)
+tested_build=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +21,13 @@ for entry in "$source"/* "$source"/.[!.]*; do
 done
 cd "$checkout"
 
-./scripts/run.sh --no-start >"$work/run.log" 2>&1 || { cat "$work/run.log"; exit 1; }
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/kwin_wayland"
+chmod +x "$work/bin/kwin_wayland"
+echo 'set(CMAKE_DISABLE_FIND_PACKAGE_PlasmaWaylandProtocols ON)' >"$work/no-kde-protocols.cmake"
+PATH="$work/bin:$PATH" CMAKE_TOOLCHAIN_FILE="$work/no-kde-protocols.cmake" \
+    ./scripts/run.sh --no-start >"$work/run.log" 2>&1 ||
+    { cat "$work/run.log"; echo "FAIL: the run command beside a KWin without its tests' tools"; exit 1; }
 cmake --install build --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; echo "FAIL: the install after the run command"; exit 1; }
 for file in bin/zinobra share/man/man1/zinobra.1.gz share/doc/zinobra/changelog.gz; do
@@ -30,3 +40,13 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/CPackConfi
 [ -f "build/zinobra_${version}_amd64.deb" ] ||
     { echo "FAIL: no build/zinobra_${version}_amd64.deb"; exit 1; }
 echo "ok: packaged after the run command"
+(cd "$tested_build" && cpack -G DEB -B "$work/tested") >"$work/tested.log" 2>&1 ||
+    { cat "$work/tested.log"; echo "FAIL: the package of the test command's build"; exit 1; }
+depends=$(dpkg-deb -f "build/zinobra_${version}_amd64.deb" Depends)
+tested_depends=$(dpkg-deb -f "$work/tested/zinobra_${version}_amd64.deb" Depends)
+[ "$depends" = "$tested_depends" ] || {
+    echo "FAIL: after the run command, Depends: $depends"
+    echo "      after the test command's build: $tested_depends"
+    exit 1
+}
+echo "ok: the same Depends as the test command's build's: $depends"

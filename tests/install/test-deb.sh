@@ -29,7 +29,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 program="$build/bin/zinobra"
 plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
-files="$plugins/platforms/libqxcb.so $plugins/platforms/libqwayland-generic.so
+files="$plugins/platforms/libqxcb.so $(ls "$plugins"/platforms/libqwayland*.so)
     $plugins/wayland-shell-integration/libxdg-shell.so
     $(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_de.qm"
 for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do

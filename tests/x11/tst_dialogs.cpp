@@ -29,7 +29,9 @@ class CapturedStdout
   public:
     CapturedStdout()
     {
-        m_file.open();
+        if (!m_file.open()) {
+            qFatal("cannot make a temporary file for standard output");
+        }
         std::fflush(stdout);
         m_saved = dup(STDOUT_FILENO);
         dup2(m_file.handle(), STDOUT_FILENO);
