@@ -16,6 +16,7 @@ without() {
     IFS=:
     for folder in $PATH; do
         for program in "$folder"/*; do
+            [ -e "$program" ] || continue
             name=${program##*/}
             [ "$name" = "$1" ] || [ -e "$bin/$name" ] || ln -s "$program" "$bin/$name"
         done
