@@ -7,12 +7,79 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
-// Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux. A focus
-// renamed is read anew by the screen reader already (Orca 48), and is not said twice.
-void announce(QLabel *label, bool renamedFocus)
+#include <QAccessibleWidget>
+
+namespace
 {
-    if (renamedFocus) {
-        return;
+
+const char announced_property[] = "announced";
+
+// An announced label to a screen reader: its text as text, which Qt gives no label.
+class AnnouncedLabel : public QAccessibleWidget, public QAccessibleTextInterface
+{
+  public:
+    explicit AnnouncedLabel(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    // The text last told, to tell its change: a screen reader forgets what it read of it then.
+    QString told;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    using QAccessibleWidget::text;
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(shown().size()); }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  private:
+    QString shown() const { return static_cast<QLabel *>(widget())->text(); }
+};
+
+QAccessibleInterface *announced_label(const QString &, QObject *object)
+{
+    auto *label = qobject_cast<QLabel *>(object);
+    return label && label->property(announced_property).isValid() ? new AnnouncedLabel(label)
+                                                                  : nullptr;
+}
+
+} // namespace
+
+void make_announced(QLabel *label, const QString &title)
+{
+    static const bool installed = (QAccessible::installFactory(announced_label), true);
+    (void)installed;
+    label->setProperty(announced_property, true);
+    // A name of its own: Qt then tells no new text as a new name.
+    label->setAccessibleName(title);
+}
+
+// Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux.
+void announce(QLabel *label)
+{
+    auto *shown = dynamic_cast<AnnouncedLabel *>(QAccessible::queryAccessibleInterface(label));
+    if (shown && shown->told != label->text()) {
+        QAccessibleTextUpdateEvent changed(label, 0, shown->told, label->text());
+        QAccessible::updateAccessibility(&changed);
+        shown->told = label->text();
     }
     QAccessibleAnnouncementEvent event(label, label->text());
     QAccessible::updateAccessibility(&event);
@@ -53,7 +120,11 @@ class Notice : public QAccessibleInterface
 
 } // namespace
 
-void announce(QLabel *label, bool)
+// Qt tells a label's new text as its new name, which Orca 43 does not read of a label; it reads
+// the name on Tab.
+void make_announced(QLabel *, const QString &) {}
+
+void announce(QLabel *label)
 {
     if (!QAccessible::isActive()) {
         return;

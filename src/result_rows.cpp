@@ -15,8 +15,9 @@ QWidget *inner_area(QWidget *app)
     return window ? window->centralWidget() : app;
 }
 
+// title: the RGB text's, which announce() tells (nullptr for the swatch).
 QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QPoint pos,
-                  Qt::TextInteractionFlags interaction)
+                  Qt::TextInteractionFlags interaction, const char *title = nullptr)
 {
     QWidget *area = inner_area(app);
     if (auto *label = area->findChild<QLabel *>(QLatin1String(name))) {
@@ -29,6 +30,9 @@ QLabel *row_label(QWidget *app, const char *name, const QString &initialText, QP
     label->adjustSize();
     // Paint the row's own background so a longer swatch ends where the text begins.
     label->setAutoFillBackground(true);
+    if (title) {
+        make_announced(label, QString::fromUtf8(title));
+    }
     label->show();
     return label;
 }
@@ -47,11 +51,11 @@ void show_result(QWidget *app, const ResultRow &row, const QString &colorString,
 
     // Made after the swatch, so it lies above it where they overlap. Selectable so the value can
     // be copied, and by keyboard so that Tab reaches it; the label still passes the f key on.
-    QLabel *text = row_label(app, row.text_name, QString(), row.text_pos,
-                             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QLabel *text =
+        row_label(app, row.text_name, QString(), row.text_pos,
+                  Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard, row.text_title);
     text->setFocusPolicy(Qt::StrongFocus);
-    const QString before = text->text();
     text->setText(QStringLiteral("RGB-Wert: ") + rgb_text(color));
     text->adjustSize();
-    announce(text, text->hasFocus() && text->text() != before);
+    announce(text);
 }

@@ -1,12 +1,12 @@
 #!/bin/sh
 # What a screen-reader user hears from Zinobra, with Orca listening (with-orca.sh) on an X
 # server: every new result in a row spoken once, a repeated result again, a cancelled dialog
-# nothing; the RGB text reached by Tab; the swatch named with its row and colour. Where the
-# focus is and whether a dialog is open it learns from the accessibility tree, not from Orca,
-# which does not always read a focus that comes back.
+# nothing; the RGB text reached by Tab and read; the swatch named with its row and colour. Where
+# the focus is and whether a dialog is open it learns from the accessibility tree, not from
+# Orca, which does not always read a focus that comes back.
 # Usage: test-screen-reader.sh ZINOBRA CASE
-#   screen-pick    f over one colour, over another, again over the same, and with the RGB text
-#                  focused by Tab
+#   screen-pick    f over one colour, over another, again over the same, and so once more with
+#                  the RGB text focused by Tab
 #   colour-dialog  a choice in the colour dialog, the same choice again, a cancelled dialog
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +59,17 @@ hears() {
         fail "Orca's line with \"$1\" has no time of day"
 }
 
+# forgot_after TEXT: succeeds once Orca reads a text anew that changed as it said TEXT. Orca 48
+# keeps what it read of a text for up to 2 s, until its periodic clearing ("GENERATOR: Clearing
+# cache." in its debug file); Orca 51 forgets a text as it changes, Orca 43 reads a label's name.
+forgot_after() {
+    awk -v text="$1" '
+        /DEBUGGING TOOLS MANAGER: Orca version 48\./ { keeps = 1 }
+        /SPEECH OUTPUT:/ && index($0, text) { said = 1; cleared = 0 }
+        /GENERATOR: Clearing cache\./ && said { cleared = 1 }
+        END { exit !(said && (cleared || !keeps)) }' "$ZINOBRA_ORCA_LOG"
+}
+
 # took WINDOW COUNT: succeeds once Orca has handled (taken from its queue, its debug file says)
 # the activation of the window named WINDOW COUNT times or more. Orca 43 handles events in the
 # order they come, and drops notifications when more than 50 wait: it has caught up with a
@@ -86,14 +97,16 @@ check_spoken() {
 # (through Debian's Python and the AT-SPI library that Orca uses), rather than what Orca chose to
 # say of it. QUERY is
 #   named    an object is named TEXT;
-#   focused  the object named TEXT has the keyboard focus, in a window of Zinobra that is no
-#            dialog (a closed dialog is gone from the tree);
+#   focused  the object named TEXT (a pattern, as the shell's case takes) has the keyboard
+#            focus, in a window of Zinobra that is no dialog (a closed dialog is gone from the
+#            tree);
 #   dialog   the dialog named TEXT is the active window (Qt gives its focus to the dialog's
 #            widget then). Its inside is left alone: every object that a client has asked for
 #            sends events as the dialog closes, and more than 50 in Orca 43's queue make it
 #            drop a notification.
 accessible() {
     /usr/bin/python3 - "$1" "$2" <<'PYTHON'
+import fnmatch
 import sys
 import gi
 gi.require_version("Atspi", "2.0")
@@ -112,6 +125,12 @@ def objects(obj):
 def named(obj, text):
     try:
         return obj.get_name() == text
+    except Exception:
+        return False
+
+def matches(obj, pattern):
+    try:
+        return fnmatch.fnmatchcase(obj.get_name(), pattern)
     except Exception:
         return False
 
@@ -137,7 +156,7 @@ dialogs = [window for window in windows if role(window) == Atspi.Role.DIALOG]
 if query == "named":
     found = any(named(obj, text) for window in windows for obj in objects(window))
 elif query == "focused":
-    found = not dialogs and any(named(obj, text) and has(obj, Atspi.StateType.FOCUSED)
+    found = not dialogs and any(matches(obj, text) and has(obj, Atspi.StateType.FOCUSED)
                                 for window in windows for obj in objects(window))
 elif query == "dialog":
     found = any(named(dialog, text) and has(dialog, Atspi.StateType.ACTIVE) for dialog in dialogs)
@@ -152,7 +171,7 @@ check_name() {
     accessible named "$1" || fail "no object named \"$1\""
 }
 
-# focus_on TEXT: waits until the object named TEXT has the focus, no dialog being open.
+# focus_on PATTERN: waits until an object named so has the focus, no dialog being open.
 focus_on() {
     wait_until "the focus on \"$1\"" --alive $pid accessible focused "$1" ||
         fail "the focus is not on \"$1\""
@@ -177,32 +196,46 @@ orca_took Zinobra 1
 # before it, and the counts are final.
 case $case in
 screen-pick)
+    # pick "R G B": f over that colour; waits until Orca has said it once more.
+    pick() {
+        # shellcheck disable=SC2086 # the colour's three numbers
+        set -- $1
+        text="RGB-Wert: ($1, $2, $3)"
+        times=$(($(spoken "$text") + 1))
+        fill_root "$1" "$2" "$3"
+        press_key f
+        hears "$text" $times
+    }
     # The pointer on the root window, outside Zinobra's window at the top left.
     move_pointer 1270 1015
-    fill_root 18 52 86
-    press_key f
-    hears "RGB-Wert: (18, 52, 86)" 1
-    fill_root 255 128 0
-    press_key f
-    hears "RGB-Wert: (255, 128, 0)" 1
-    press_key f
-    hears "RGB-Wert: (255, 128, 0)" 2
-    fill_root 0 0 0
-    press_key f
-    hears "RGB-Wert: (0, 0, 0)" 1
+    for colour in "18 52 86" "255 128 0" "255 128 0" "0 0 0"; do
+        pick "$colour"
+    done
     check_spoken "RGB-Wert: (18, 52, 86)" 1
     check_spoken "RGB-Wert: (255, 128, 0)" 2
-    # Tab reaches the RGB text (which Orca may read, as it reads a focus); f still picks there,
-    # and the renamed text is said once.
+    # Tab reaches the RGB text, and Orca reads it with its colour, the latest one also after a
+    # result shown while the focus was away; f still picks there. Each new result is said once
+    # there too, also where its name, if it were the focus's, would look like the one before
+    # to Orca 51 ("(0, 0, 0)" and "(0, 0, 255)").
     xdotool key Tab
-    focus_on "RGB-Wert: (0, 0, 0)"
-    fill_root 0 0 255
-    press_key f
-    hears "RGB-Wert: (0, 0, 255)" 1
-    fill_root 255 255 255
-    press_key f
-    hears "RGB-Wert: (255, 255, 255)" 1
-    check_spoken "RGB-Wert: (0, 0, 255)" 1
+    focus_on "RGB-Wert*"
+    hears "(0, 0, 0)" 2
+    for colour in "0 0 255" "0 0 255" "200 100 50"; do
+        pick "$colour"
+    done
+    xdotool key shift+Tab
+    focus_on Farbauswahl
+    pick "0 128 255"
+    wait_until "Orca to forget the RGB text it read" forgot_after "RGB-Wert: (0, 128, 255)" ||
+        fail "Orca keeps what it read of the RGB text"
+    xdotool key Tab
+    focus_on "RGB-Wert*"
+    hears "(0, 128, 255)" 2
+    pick "255 255 255"
+    check_spoken "(0, 0, 0)" 2
+    check_spoken "RGB-Wert: (0, 0, 255)" 2
+    check_spoken "(200, 100, 50)" 1
+    check_spoken "(0, 128, 255)" 2
     check_name "Farbfeld der Bildschirmfarbe: (255, 255, 255) #ffffff"
     ;;
 colour-dialog)
