@@ -51,13 +51,13 @@ stop_orca() {
     wait "$terminal" 2>/dev/null || true
 }
 trap 'stop_orca; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; rm -rf "$orca_dir"' EXIT
-# Orca is ready once it listens to the windows of the accessibility bus (the last of its
-# default script's events, in Orca 43 and 48 alike) and its event manager takes events: before
-# that, Orca drops what a program says.
+# Orca is ready once it listens to windows closing on the accessibility bus (the last event it
+# asks for, in Orca 43, 48 and 51 alike; Orca 48 and 51 ask for them after their event manager
+# starts) and its event manager takes events: before that, Orca drops what a program says.
 listening() {
     dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
         /org/a11y/atspi/registry org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null |
-        grep -qi 'window:activate' &&
+        grep -qi 'window:destroy' &&
         grep -qF 'EVENT MANAGER: Activated' "$ZINOBRA_ORCA_LOG"
 }
 wait_until "Orca to listen on the accessibility bus" --alive "$orca" listening ||
