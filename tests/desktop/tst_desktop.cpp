@@ -20,6 +20,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QMenuBar>
@@ -196,12 +197,22 @@ bool covered(const QImage &screen, int many)
 }
 
 // The buttons at the right end of a title bar, right to left: each a run of columns in the
-// band of rows that hold something other than the title bar's own colour, wider than a line of
-// the frame.
+// band of rows that hold something other than the title bar's own colour (the most frequent one
+// in the band's middle row: a title in the middle, as labwc draws it, may reach into the band),
+// wider than a line of the frame.
 QList<QRect> title_buttons(const QImage &screen, const QRect &band)
 {
     QList<QRect> buttons;
-    const QRgb background = screen.pixel(band.left(), band.center().y());
+    QHash<QRgb, int> counts;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        ++counts[screen.pixel(x, band.center().y())];
+    }
+    QRgb background = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (count.value() > counts.value(background)) {
+            background = count.key();
+        }
+    }
     int gap = 0;
     for (int x = band.right(); x >= band.left(); --x) {
         bool ink = false;
@@ -258,19 +269,26 @@ int title_bar_middle(const QImage &screen, int x, int bottom)
     return (top + bottom) / 2;
 }
 
-// The middle row of the control window's title bar, above a line or two of the frame that may
-// part the title bar from the inner area.
-int control_title(const QImage &screen, const QRect &inner)
+// The middle row of the title bar above a window's area that starts at row top, at column x:
+// above a line or two of the frame that may part the title bar from the area, or none (labwc's
+// title bar and Zinobra's menu bar below it differ too little for title_bar_middle to part them).
+int title_above(const QImage &screen, int x, int top)
 {
-    int title = inner.top();
-    for (int line = 1; line <= 4; ++line) {
-        const int bottom = inner.top() - line;
-        const int middle = title_bar_middle(screen, inner.left() + 80, bottom);
-        if (bottom - middle > inner.top() - title) {
+    int title = top;
+    for (int line = 0; line <= 4; ++line) {
+        const int bottom = top - line;
+        const int middle = title_bar_middle(screen, x, bottom);
+        if (bottom - middle > top - title) {
             title = middle;
         }
     }
     return title;
+}
+
+// The middle row of the control window's title bar.
+int control_title(const QImage &screen, const QRect &inner)
+{
+    return title_above(screen, inner.left() + 80, inner.top());
 }
 
 // The band of a title bar where the buttons at its right end lie, for a window whose inner area
@@ -542,7 +560,7 @@ QImage DesktopTest::windowImage(const QImage &screen) const
 int DesktopTest::titleBarMiddle() const
 {
     // Left of the title.
-    return title_bar_middle(m_screen, m_inner.left() + 120, m_inner.top() - m_menuBarHeight);
+    return title_above(m_screen, m_inner.left() + 120, m_inner.top() - m_menuBarHeight);
 }
 
 void DesktopTest::doubleClick()
@@ -698,6 +716,12 @@ void DesktopTest::fixedWindow()
                                         "its own clock: the test cannot make sure that its "
                                         "double-click reaches the frame as one")
                              .arg(qEnvironmentVariable("ZINOBRA_DESKTOP_FRAMES_PROGRAM"))));
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").startsWith(QLatin1String("labwc"))) {
+        // Seen on labwc 0.20.2: its maximize button, a title-bar double-click and Super+a each
+        // maximize the window, whatever its fixed size and Motif hints say.
+        QSKIP("labwc maximizes an XWayland window of fixed size: Zinobra cannot refuse it there");
     }
     CHECKED(proveOnControl(action));
     if (action == QLatin1String("maximize-key")) {
