@@ -1,7 +1,9 @@
 #!/bin/sh
-# Writes an X cursor theme named "default" whose every cursor is one clear pixel into DIR, for
-# XCURSOR_PATH: headless sway draws its pointer into the picture that grim takes, and a pick
-# under the pointer would return the pointer's pixel. Usage: clear-cursors.sh DIR
+# Writes an X cursor theme named "default" whose every cursor is 4 x 4 clear pixels into DIR, for
+# XCURSOR_PATH: headless wlroots compositors draw their pointer into the picture that grim takes,
+# and a pick under the pointer would return the pointer's pixel. Not one pixel: wlroots 0.20
+# (sway 1.12, labwc 0.20) aborts with a one-pixel pointer once an output is at scale 2
+# ("wlr_swapchain_create: Assertion 'width > 0 && height > 0' failed"). Usage: clear-cursors.sh DIR
 set -eu
 # A little-endian 32-bit word.
 word() {
@@ -11,6 +13,7 @@ word() {
 }
 image=4294770690 # 0xfffd0002, an image chunk
 size=24          # its nominal size, that of sway's pointer
+edge=4           # its width and height in pixels
 mkdir -p "$1/default/cursors"
 chmod 755 "$1" "$1/default" "$1/default/cursors"
 cursors="$1/default/cursors"
@@ -19,8 +22,8 @@ cursors="$1/default/cursors"
     word 16; word 65536; word 1
     word $image; word $size; word 28
     word 36; word $image; word $size; word 1
-    word 1; word 1; word 0; word 0; word 0
-    word 0
+    word $edge; word $edge; word 0; word 0; word 0
+    for _ in $(seq $((edge * edge))); do word 0; done
 } >"$cursors/default"
 # Every name that sway, slurp, GTK and Qt ask for on the way to a pick.
 for name in left_ptr arrow top_left_arrow crosshair cross tcross text xterm ibeam pointer \

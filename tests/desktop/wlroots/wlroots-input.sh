@@ -6,6 +6,8 @@
 # tool (wlr_input.c); keys come from the tool's virtual keyboard. hold holds a key for a second,
 # which the focused window repeats. Each verb returns once the compositor has taken its events.
 set -eu
+# shellcheck source=../../support/wait.sh
+. "$(dirname "$0")/../../support/wait.sh"
 cursor() {
     swaymsg -q seat seat0 cursor "$@"
 }
@@ -13,8 +15,11 @@ cursor() {
 tool() {
     reply=$(mktemp -u)
     mkfifo "$reply"
-    echo "$* $reply" >"$WLROOTS_INPUT_FIFO"
-    answer=$(timeout 20 cat "$reply") || answer="no answer"
+    # Within the budget: a FIFO's writer and reader each wait for the other, and the tool is
+    # gone with its compositor.
+    # shellcheck disable=SC2016 # the inner shell expands them
+    answer=$(within "the input tool" sh -c 'echo "$1" >"$2" && cat "$3"' sh "$* $reply" \
+        "$WLROOTS_INPUT_FIFO" "$reply") || answer="no answer"
     rm -f "$reply"
     case $answer in
     ok) ;;
