@@ -40,11 +40,18 @@ stop_all() {
 trap stop_all EXIT
 export XDG_RUNTIME_DIR="$runtime" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
 # GNOME's settings in a file of the desktop's own, there being no settings daemon: GNOME's
-# defaults, but no notification banners, which would come and go over the windows.
+# defaults, but no notification banners, which would come and go over the windows, and no hot
+# corner, which opens the overview when the input tool's pointer reaches it (seen on GNOME 50),
+# whose search then takes the keys.
 export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME="$runtime/config"
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
-printf '[org/gnome/desktop/notifications]\nshow-banners=false\n' \
-    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<'SETTINGS'
+[org/gnome/desktop/notifications]
+show-banners=false
+
+[org/gnome/desktop/interface]
+enable-hot-corners=false
+SETTINGS
 unset DISPLAY WAYLAND_DISPLAY
 
 # The X sockets' folder as every X server makes it (GNOME 48's shell will not make it itself).
