@@ -118,6 +118,13 @@ XDG_DESKTOP_PORTAL_DIR="$runtime/portals" /usr/libexec/xdg-desktop-portal \
 started $!
 wait_until "the portal frontend" --alive $! registered org.freedesktop.portal.Desktop
 
+# One screenshot first: a shell that refuses the tool (as GNOME 50 refuses names it does not
+# know) fails the test here, saying why, and not as a screen that never shows the window.
+wait_until "the shell's screenshots" --alive $shell registered org.gnome.Shell.Screenshot ||
+    fail "no screenshot interface"
+"$here/gnome-screenshot.py" "$runtime/screen.png" ||
+    fail "the shell takes no screenshot for the rig"
+
 "$here/gnome-input.py" --serve 1280 800 &
 started $!
 wait_until "the input tool" --alive $! registered org.example.zinobra.DesktopInput
