@@ -37,10 +37,16 @@ void update_all(QWidget *widget)
 // maximized), so Qt 6.8 draws into buffers of other sizes, and takes into them only what is
 // repainted; a widget that fills its own background (a result row) is left out of its parent's
 // repaint, so every widget is repainted.
+// On X11 a window manager that maximizes it all the same (labwc through XWayland) puts it back
+// at the screen's corner: there the hold also keeps the place where the window last stood at its
+// own size.
 class StateHold : public QObject
 {
   public:
-    explicit StateHold(QWidget *window) : QObject(window), m_window(window) {}
+    StateHold(QWidget *window, bool keepsPlace)
+        : QObject(window), m_window(window), m_keepsPlace(keepsPlace)
+    {
+    }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -49,21 +55,31 @@ class StateHold : public QObject
             m_handle = m_window->windowHandle();
             if (m_handle) {
                 m_handle->installEventFilter(this);
-                connect(m_handle, &QWindow::windowStateChanged, this, [handle = m_handle] {
-                    if (handle->windowStates() & sized_by_the_screen) {
-                        handle->setWindowStates(handle->windowStates() & ~sized_by_the_screen);
+                connect(m_handle, &QWindow::windowStateChanged, this, [this] {
+                    if (m_handle->windowStates() & sized_by_the_screen) {
+                        m_handle->setWindowStates(m_handle->windowStates() & ~sized_by_the_screen);
+                        if (m_placed) {
+                            m_handle->setFramePosition(m_place);
+                        }
                     }
                 });
             }
         } else if (watched == m_handle && event->type() == QEvent::WindowStateChange) {
             update_all(m_window);
+        } else if (watched == m_handle && event->type() == QEvent::Move && m_keepsPlace &&
+                   m_handle->size() == m_window->minimumSize()) {
+            m_place = m_handle->framePosition();
+            m_placed = true;
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
     QWidget *m_window;
+    bool m_keepsPlace;
     QWindow *m_handle = nullptr;
+    QPoint m_place;
+    bool m_placed = false;
 };
 
 // The Motif hints: which of the next fields count, then the functions and the decorations.
@@ -151,7 +167,8 @@ void window_frame::make_fixed(QWidget *window)
     if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
         window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         window->installEventFilter(new MotifHints(window, x11->connection()));
+        window->installEventFilter(new StateHold(window, true));
     } else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        window->installEventFilter(new StateHold(window));
+        window->installEventFilter(new StateHold(window, false));
     }
 }

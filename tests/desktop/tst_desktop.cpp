@@ -717,12 +717,6 @@ void DesktopTest::fixedWindow()
                                         "double-click reaches the frame as one")
                              .arg(qEnvironmentVariable("ZINOBRA_DESKTOP_FRAMES_PROGRAM"))));
     }
-    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").startsWith(QLatin1String("labwc"))) {
-        // Seen on labwc 0.8.3 and 0.20.2: its maximize button, a title-bar double-click and
-        // Super+a each maximize the window, whatever its fixed size and Motif hints say.
-        QSKIP("labwc maximizes an XWayland window of fixed size: Zinobra cannot refuse it there");
-    }
     CHECKED(proveOnControl(action));
     if (action == QLatin1String("maximize-key")) {
         // The shortcut acts on the focused window: Zinobra's, once clicked where a click does
