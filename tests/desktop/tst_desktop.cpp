@@ -653,8 +653,9 @@ void DesktopTest::proveOnControl(const QString &action)
     }
     // A busy machine can stretch a double-click past the interval of the frame's own program
     // (Qt's, or GNOME 48's frames of XWayland windows), after the input tool has timed it: then
-    // the control window stays, and the try is made again, three tries in all.
-    const int tries = action == QLatin1String("double-click") ? 3 : 1;
+    // the control window stays, and the try is made again, five tries in all (seen on GNOME 48
+    // and 50 with Qt's own title bar: three in a row taken as single clicks, under load).
+    const int tries = action == QLatin1String("double-click") ? 5 : 1;
     bool maximized = false;
     for (int attempt = 0; attempt < tries && !maximized; ++attempt) {
         if (attempt > 0) {
