@@ -58,18 +58,23 @@ class StateHold : public QObject
                 connect(m_handle, &QWindow::windowStateChanged, this, [this] {
                     if (m_handle->windowStates() & sized_by_the_screen) {
                         m_handle->setWindowStates(m_handle->windowStates() & ~sized_by_the_screen);
-                        if (m_placed) {
-                            m_handle->setFramePosition(m_place);
-                        }
+                        m_returning = m_placed;
                     }
                 });
             }
         } else if (watched == m_handle && event->type() == QEvent::WindowStateChange) {
             update_all(m_window);
-        } else if (watched == m_handle && event->type() == QEvent::Move && m_keepsPlace &&
+        } else if (watched == m_handle && m_keepsPlace &&
+                   (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    m_handle->size() == m_window->minimumSize()) {
-            m_place = m_handle->framePosition();
-            m_placed = true;
+            // Back at its own size after it was taken out of the state: once at its place.
+            if (m_returning && m_handle->framePosition() != m_place) {
+                m_handle->setFramePosition(m_place);
+            } else {
+                m_place = m_handle->framePosition();
+                m_placed = true;
+            }
+            m_returning = false;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -80,6 +85,7 @@ class StateHold : public QObject
     QWindow *m_handle = nullptr;
     QPoint m_place;
     bool m_placed = false;
+    bool m_returning = false;
 };
 
 // The Motif hints: which of the next fields count, then the functions and the decorations.
