@@ -66,14 +66,15 @@ test_packages="xvfb xdotool x11-xserver-utils x11-utils
 # Where KWin is KWin 6 (from Debian 13): also its X11 window manager, which composites with
 # OpenGL without a GPU, and KDE's global-shortcut daemon, which takes its keys on X11. KWin 5
 # (Debian 12) is tested as the Wayland compositor alone. From Debian 13 on, labwc too, a second
-# wlroots desktop, with wlr-randr to set its screen's size.
-case $(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null) in
+# wlroots desktop, with wlr-randr to set its screen's size; from Debian 14 on, Hyprland's portal
+# backend and the picker it runs, hyprpicker, which no package pulls in (Hyprland itself needs a
+# GPU).
+release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null)
+case $release in
 bookworm) ;;
 *) test_packages="$test_packages kwin-x11 kglobalacceld labwc wlr-randr" ;;
 esac
-# From Debian 14 on, Hyprland's portal backend and the picker it runs, hyprpicker, which no
-# package pulls in (Hyprland itself needs a GPU).
-case $(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null) in
+case $release in
 bookworm | trixie) ;;
 *) test_packages="$test_packages xdg-desktop-portal-hyprland hyprpicker" ;;
 esac

@@ -75,6 +75,9 @@ void make_announced(QLabel *label, const QString &title)
 // Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux.
 void announce(QLabel *label)
 {
+    if (!QAccessible::isActive()) {
+        return;
+    }
     auto *shown = dynamic_cast<AnnouncedLabel *>(QAccessible::queryAccessibleInterface(label));
     if (shown && shown->told != label->text()) {
         QAccessibleTextUpdateEvent changed(label, 0, shown->told, label->text());

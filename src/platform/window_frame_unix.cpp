@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -58,7 +59,7 @@ class StateHold : public QObject
                 connect(m_handle, &QWindow::windowStateChanged, this, [this] {
                     if (m_handle->windowStates() & sized_by_the_screen) {
                         m_handle->setWindowStates(m_handle->windowStates() & ~sized_by_the_screen);
-                        m_returning = m_placed;
+                        m_returning = m_place.has_value();
                     }
                 });
             }
@@ -68,11 +69,10 @@ class StateHold : public QObject
                    (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    m_handle->size() == m_window->minimumSize()) {
             // Back at its own size after it was taken out of the state: once at its place.
-            if (m_returning && m_handle->framePosition() != m_place) {
-                m_handle->setFramePosition(m_place);
+            if (m_returning && m_handle->framePosition() != *m_place) {
+                m_handle->setFramePosition(*m_place);
             } else {
                 m_place = m_handle->framePosition();
-                m_placed = true;
             }
             m_returning = false;
         }
@@ -83,8 +83,7 @@ class StateHold : public QObject
     QWidget *m_window;
     bool m_keepsPlace;
     QWindow *m_handle = nullptr;
-    QPoint m_place;
-    bool m_placed = false;
+    std::optional<QPoint> m_place;
     bool m_returning = false;
 };
 

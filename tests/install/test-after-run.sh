@@ -6,6 +6,8 @@
 # missing (a stand-in kwin_wayland, KDE's protocol descriptions hidden from CMake), which it
 # must not need. Usage: test-after-run.sh SOURCE_DIR BUILD_DIR
 set -eu
+# shellcheck source=kwin-without-tools.sh
+. "$(dirname "$0")/kwin-without-tools.sh"
 source=$(cd "$1" && pwd)
 tested_build=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -21,12 +23,7 @@ for entry in "$source"/* "$source"/.[!.]*; do
 done
 cd "$checkout"
 
-mkdir "$work/bin"
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/kwin_wayland"
-chmod +x "$work/bin/kwin_wayland"
-echo 'set(CMAKE_DISABLE_FIND_PACKAGE_PlasmaWaylandProtocols ON)' >"$work/no-kde-protocols.cmake"
-PATH="$work/bin:$PATH" CMAKE_TOOLCHAIN_FILE="$work/no-kde-protocols.cmake" \
-    ./scripts/run.sh --no-start >"$work/run.log" 2>&1 ||
+(kwin_without_tools "$work/kwin" && ./scripts/run.sh --no-start) >"$work/run.log" 2>&1 ||
     { cat "$work/run.log"; echo "FAIL: the run command beside a KWin without its tests' tools"; exit 1; }
 cmake --install build --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; echo "FAIL: the install after the run command"; exit 1; }

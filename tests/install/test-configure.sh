@@ -4,12 +4,12 @@
 # configure leaves those tests out with a status line naming the packages that bring them in,
 # and the test command's configure stops, naming them. Usage: test-configure.sh SOURCE_DIR
 set -eu
+# shellcheck source=kwin-without-tools.sh
+. "$(dirname "$0")/kwin-without-tools.sh"
 source=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin"
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/kwin_wayland"
-chmod +x "$work/bin/kwin_wayland"
+kwin_without_tools "$work/kwin"
 
 # The test command asks for every group.
 grep -q -- '-DZINOBRA_REQUIRE_ALL_TESTS=ON' "$source/scripts/test.sh" ||
@@ -19,9 +19,7 @@ failed=""
 # case | configure options | expected outcome
 while IFS='|' read -r case options outcome; do
     # shellcheck disable=SC2086 # the options are words
-    if PATH="$work/bin:$PATH" cmake -S "$source" -B "$work/$case" -G Ninja \
-        -DCMAKE_DISABLE_FIND_PACKAGE_PlasmaWaylandProtocols=ON $options >"$work/$case.log" 2>&1
-    then
+    if cmake -S "$source" -B "$work/$case" -G Ninja $options >"$work/$case.log" 2>&1; then
         result=configured
     else
         result=stopped

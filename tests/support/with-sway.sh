@@ -3,12 +3,13 @@
 # that draws into memory, with no screen and no input devices (wtype types through its
 # virtual-keyboard protocol). Usage: with-sway.sh [--xwayland] -- command [args ...]
 # The command gets WAYLAND_DISPLAY as the socket's absolute path, SWAYSOCK (sway's own for
-# swaymsg) and QT_QPA_PLATFORM=wayland (drawing into shared memory, see below); with --xwayland
-# it gets sway's XWayland server in DISPLAY and QT_QPA_PLATFORM=xcb instead.
+# swaymsg) and QT_QPA_PLATFORM=wayland (drawing into shared memory, see wlroots-compositor.sh);
+# with --xwayland it gets sway's XWayland server in DISPLAY and QT_QPA_PLATFORM=xcb instead.
 # wlroots compositors refuse to run as root, so as root sway runs as nobody.
 set -eu
 . "$(dirname "$0")/wait.sh"
 . "$(dirname "$0")/x-socket-folder.sh"
+. "$(dirname "$0")/wlroots-compositor.sh"
 xwayland=disable
 if [ "${1:-}" = "--xwayland" ]; then
     xwayland=enable
@@ -16,15 +17,7 @@ if [ "${1:-}" = "--xwayland" ]; then
 fi
 [ "${1:-}" = "--" ] && shift
 
-runtime=$(mktemp -d)
-client_runtime=$(mktemp -d)
-as_sway_user=""
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody "$runtime"
-    as_sway_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
-    # The X sockets' folder as every X server makes it, before nobody would make it its own.
-    make_x_socket_folder
-fi
+compositor_folders
 # sway starts XWayland on the first X client's connection.
 cat >"$runtime/config" <<CONFIG
 xwayland $xwayland
@@ -34,7 +27,7 @@ CONFIG
 # shellcheck disable=SC2086
 env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    $as_sway_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
+    $as_compositor_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
 sway=$!
 trap 'kill $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
 wait_until "sway to start" --alive $sway test -e "$runtime/ready" ||
@@ -55,22 +48,11 @@ has_keyboard() {
     swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'
 }
 wait_until "the seat's keyboard" --alive $keyboard has_keyboard
+# Started now, so that it finds the keyboard.
 if [ "$xwayland" = enable ]; then
-    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-    # Started now, so it finds the keyboard; as root, it lets root's clients in.
-    if [ -n "$as_sway_user" ]; then
-        # shellcheck disable=SC2086
-        $as_sway_user xhost +si:localuser:root >/dev/null
-    else
-        xhost >/dev/null
-    fi
+    use_compositor_display yes "$display"
 else
-    unset DISPLAY
-    # Qt's Wayland plugin then puts every window into shared memory (wl_shm), its documented
-    # fall-back when it loads no client-buffer integration, and loads no EGL: Zinobra's raster
-    # window needs none, and which graphics driver a machine has must not decide a test (Mesa's
-    # EGL driver leaks at start-up). Qt warns once that it found no integration of that name.
-    export QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+    use_compositor_display "" ""
 fi
 status=0
 "$@" || status=$?

@@ -13,6 +13,8 @@ support=$(cd "$(dirname "$0")/../../support" && pwd)
 . "$support/wait.sh"
 # shellcheck source=../../support/x-socket-folder.sh
 . "$support/x-socket-folder.sh"
+# shellcheck source=../../support/wlroots-compositor.sh
+. "$support/wlroots-compositor.sh"
 xwayland=""
 if [ "${1:-}" = "--xwayland" ]; then
     xwayland=yes
@@ -20,14 +22,7 @@ if [ "${1:-}" = "--xwayland" ]; then
 fi
 [ "${1:-}" = "--" ] && shift
 
-runtime=$(mktemp -d)
-client_runtime=$(mktemp -d)
-as_labwc_user=""
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody "$runtime"
-    as_labwc_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
-    make_x_socket_folder
-fi
+compositor_folders
 # A folder of its own for its configuration, none of the machine's: labwc's default bindings,
 # its default double-click interval said out loud (wlroots-input.sh tells it), and a key repeat
 # soon and often, so that a held key repeats before another window can take the keyboard.
@@ -52,7 +47,7 @@ ready="$runtime/ready"
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     XDG_CONFIG_HOME="$runtime/config" WLR_BACKENDS=headless WLR_RENDERER=pixman \
     WLR_LIBINPUT_NO_DEVICES=1 LABWC_UPDATE_ACTIVATION_ENV=no \
-    $as_labwc_user labwc --config-dir "$runtime/config" \
+    $as_compositor_user labwc --config-dir "$runtime/config" \
     --startup "sh -c 'echo \"\$WAYLAND_DISPLAY \${DISPLAY:-} \$LABWC_PID\" >$ready.new && mv $ready.new $ready'" \
     >"$runtime/log" 2>&1 &
 labwc=$!
@@ -62,20 +57,7 @@ read -r wayland_display display labwc_pid <"$ready"
 
 export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runtime"
 export LABWC_PID="$labwc_pid"
-if [ -n "$xwayland" ]; then
-    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-    # As root, it lets root's clients in.
-    if [ -n "$as_labwc_user" ]; then
-        # shellcheck disable=SC2086
-        $as_labwc_user env XDG_RUNTIME_DIR="$runtime" xhost +si:localuser:root >/dev/null
-    else
-        xhost >/dev/null
-    fi
-else
-    unset DISPLAY
-    # As with-sway.sh: windows in shared memory, no EGL.
-    export QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
-fi
+use_compositor_display "$xwayland" "$display"
 status=0
 "$@" || status=$?
 exit $status
