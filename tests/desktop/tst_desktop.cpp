@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
@@ -704,10 +703,13 @@ void DesktopTest::fixedWindow()
     }
     if (action == QLatin1String("double-click") &&
         QGuiApplication::platformName() == QLatin1String("wayland") &&
-        QLibraryInfo::version() < QVersionNumber(6, 8) &&
         qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("GNOME")) {
-        QSKIP("GNOME leaves the frame to Qt on Wayland, and Qt's own title bar before Qt 6.8 "
-              "does not maximize on a double-click");
+        // Qt 6.8's takes it by its own clock: seen on GNOME 48 and 50, five double-clicks in a
+        // row taken as single clicks on the control window, on a busy machine. The state hold
+        // that this row would prove is proven on sway (tst_wayland_window).
+        QSKIP("GNOME leaves the frame to Qt on Wayland, whose own title bar does not maximize on "
+              "a double-click before Qt 6.8, and from Qt 6.8 on times it by its own clock: the "
+              "test cannot make sure that its double-click reaches the frame as one");
     }
     if (action == QLatin1String("double-click") &&
         !qEnvironmentVariableIsEmpty("ZINOBRA_DESKTOP_FRAMES_PROGRAM")) {
