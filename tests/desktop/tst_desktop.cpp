@@ -20,6 +20,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QMenuBar>
@@ -496,14 +497,19 @@ void DesktopTest::pick(QPoint at)
     }
     const QRgb expected = pattern_at(at.x(), at.y());
     std::optional<QPoint> swatch;
-    QVERIFY2(
-        QTest::qWaitFor(
+    if (!QTest::qWaitFor(
             [&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
-            wait_limit_ms()),
-        qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3")
-                       .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
-                       .arg(at.x())
-                       .arg(at.y())));
+            wait_limit_ms())) {
+        // The screen as it was last seen, kept beside the test for whoever reads the failure.
+        const QString kept =
+            QStringLiteral("%1-screen.png").arg(QString::fromLatin1(QTest::currentTestFunction()));
+        m_screen.save(kept);
+        QFAIL(qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3 (the screen: %4)")
+                             .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(QDir::current().absoluteFilePath(kept))));
+    }
     m_inner = QRect(*swatch - screen_pick_row.swatch_pos, QSize(500, 400));
     m_picked = at;
 }

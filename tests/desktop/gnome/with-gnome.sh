@@ -133,4 +133,11 @@ export ZINOBRA_DESKTOP_SCREENSHOT="$here/gnome-screenshot.py"
 
 status=0
 "$@" || status=$?
+if [ $status -ne 0 ] && [ $status -ne 77 ]; then
+    # What the desktop said while the test failed, for whoever reads the failure.
+    for log in shell backend frontend; do
+        echo "with-gnome.sh: the end of the $log's log:" >&2
+        tail -n 30 "$runtime/$log.log" >&2
+    done
+fi
 exit $status
