@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -194,6 +195,24 @@ bool covered(const QImage &screen, int many)
         }
     }
     return count >= many;
+}
+
+// Whether what is not the pattern below the desktop's strip shows a drawn window, not one flat
+// block: a window whose content the desktop shows as its first, still empty, buffer.
+bool drawn(const QImage &screen)
+{
+    QHash<QRgb, int> counts;
+    int all = 0;
+    for (int y = desktop_strip; y < screen.height(); y += 2) {
+        for (int x = 0; x < screen.width(); x += 2) {
+            if (screen.pixel(x, y) != pattern_at(x, y)) {
+                ++counts[screen.pixel(x, y)];
+                ++all;
+            }
+        }
+    }
+    const auto most = std::max_element(counts.cbegin(), counts.cend());
+    return most != counts.cend() && *most < all * 98 / 100;
 }
 
 // The buttons at the right end of a title bar, right to left: each a run of columns in the
@@ -360,6 +379,17 @@ class DesktopTest : public QObject
     bool m_skipped = false;
 };
 
+void end(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(wait_limit_ms())) {
+            process.kill();
+            process.waitForFinished(wait_limit_ms());
+        }
+    }
+}
+
 void DesktopTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("ZINOBRA_DESKTOP_INPUT") &&
@@ -385,9 +415,20 @@ void DesktopTest::init()
     environment.remove(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"));
     m_zinobra.setProcessEnvironment(environment);
     m_zinobra.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_zinobra.start(QStringLiteral(ZINOBRA_EXECUTABLE), {});
-    QVERIFY(m_zinobra.waitForStarted(wait_limit_ms()));
-    TRY_VERIFY(covered(m_screen = screenshot(), 300 * 300));
+    // Now and then, on a busy machine, GNOME 50 shows a new window of Qt 6.11 as one flat block
+    // and never its first frame; Qt, waiting for that frame's callback, draws nothing more. Then
+    // Zinobra starts once more, as a user would start it again.
+    for (int start = 1;; ++start) {
+        m_zinobra.start(QStringLiteral(ZINOBRA_EXECUTABLE), {});
+        QVERIFY(m_zinobra.waitForStarted(wait_limit_ms()));
+        TRY_VERIFY(covered(m_screen = screenshot(), 300 * 300));
+        if (QTest::qWaitFor([this] { return drawn(m_screen = screenshot()); }, wait_limit_ms())) {
+            break;
+        }
+        QVERIFY2(start < 2, "Zinobra's window stayed one flat block, twice");
+        qWarning("Zinobra's window stayed one flat block: started again");
+        end(m_zinobra);
+    }
     // Its first pick finds its window.
     pick(patternPoint(QPoint(1150, 700)));
 }
@@ -400,17 +441,6 @@ void DesktopTest::init()
             return;                                                                                \
         }                                                                                          \
     } while (false)
-
-void end(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(wait_limit_ms())) {
-            process.kill();
-            process.waitForFinished(wait_limit_ms());
-        }
-    }
-}
 
 void DesktopTest::cleanup()
 {
