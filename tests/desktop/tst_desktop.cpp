@@ -379,6 +379,17 @@ class DesktopTest : public QObject
     bool m_skipped = false;
 };
 
+void end(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(wait_limit_ms())) {
+            process.kill();
+            process.waitForFinished(wait_limit_ms());
+        }
+    }
+}
+
 void DesktopTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("ZINOBRA_DESKTOP_INPUT") &&
@@ -395,6 +406,8 @@ void DesktopTest::initTestCase()
 
 void DesktopTest::init()
 {
+    // What an init before left running when it failed or skipped (Qt 6.11 then calls no cleanup).
+    cleanup();
     m_skipped = false;
     m_inner = QRect();
     // Started as a desktop starts a program, with no arguments, over the pattern, and drawn as
@@ -419,17 +432,6 @@ void DesktopTest::init()
             return;                                                                                \
         }                                                                                          \
     } while (false)
-
-void end(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(wait_limit_ms())) {
-            process.kill();
-            process.waitForFinished(wait_limit_ms());
-        }
-    }
-}
 
 void DesktopTest::cleanup()
 {
