@@ -222,16 +222,14 @@ bool drawn(const QImage &screen)
 QList<QRect> title_buttons(const QImage &screen, const QRect &band)
 {
     QList<QRect> buttons;
+    if (band.isEmpty()) {
+        return buttons;
+    }
     QHash<QRgb, int> counts;
     for (int x = band.left(); x <= band.right(); ++x) {
         ++counts[screen.pixel(x, band.center().y())];
     }
-    QRgb background = 0;
-    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
-        if (count.value() > counts.value(background)) {
-            background = count.key();
-        }
-    }
+    const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
     int gap = 0;
     for (int x = band.right(); x >= band.left(); --x) {
         bool ink = false;
@@ -379,17 +377,6 @@ class DesktopTest : public QObject
     bool m_skipped = false;
 };
 
-void end(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(wait_limit_ms())) {
-            process.kill();
-            process.waitForFinished(wait_limit_ms());
-        }
-    }
-}
-
 void DesktopTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("ZINOBRA_DESKTOP_INPUT") &&
@@ -432,6 +419,17 @@ void DesktopTest::init()
             return;                                                                                \
         }                                                                                          \
     } while (false)
+
+void end(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(wait_limit_ms())) {
+            process.kill();
+            process.waitForFinished(wait_limit_ms());
+        }
+    }
+}
 
 void DesktopTest::cleanup()
 {
