@@ -42,6 +42,11 @@ build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-w
 # dependencies, and file, which CPack's Debian generator runs.
 package_packages="dpkg-dev file"
 
+# What making the Debian source package's .deb takes (scripts/package.sh): Debian's package tools
+# and the build dependencies that debian/control names (build-essential is every package's).
+source_package_packages="dpkg-dev debhelper build-essential cmake ninja-build pkgconf
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
+
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
 # and package tools (lintian checks the Debian package, devscripts' hardening-check its program;
