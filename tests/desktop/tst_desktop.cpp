@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QMenuBar>
@@ -328,10 +330,12 @@ class DesktopTest : public QObject
 
     void pickShowsThePixel_data();
     void pickShowsThePixel();
+    void lateFrames();
     void escapeLeavesTheRow();
     void fixedWindow_data();
     void fixedWindow();
     void heldKeyOpensOnePicker();
+    void userEnvironment();
 
   private:
     bool input(const QString &verb, const QStringList &arguments = {});
@@ -373,8 +377,6 @@ class DesktopTest : public QObject
     // Where the pointer was last put.
     std::optional<QPoint> m_pointer;
     int m_menuBarHeight = 0;
-    // Whether a helper skipped the test function.
-    bool m_skipped = false;
 };
 
 void DesktopTest::initTestCase()
@@ -395,27 +397,37 @@ void DesktopTest::init()
 {
     // What an init before left running when it failed or skipped (Qt 6.11 then calls no cleanup).
     cleanup();
-    m_skipped = false;
     m_inner = QRect();
-    // Started as a desktop starts a program, with no arguments, over the pattern, and drawn as
-    // there: without the test's own setting that keeps EGL out of it (Qt 6.4 draws its own frame
-    // only with a buffer integration).
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"));
-    m_zinobra.setProcessEnvironment(environment);
+    // Started as a desktop starts a program, with no arguments and none of the test's variables
+    // (nor the one that keeps EGL out of the test itself: Qt 6.4 draws its own frame only with a
+    // buffer integration), over the pattern.
     m_zinobra.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_zinobra.start(QStringLiteral(ZINOBRA_EXECUTABLE), {});
+    QStringList pairs;
+    if (QTest::currentTestFunction() == QByteArray("lateFrames")) {
+        // Every frame callback late: past Qt's wait for it, which makes the window unexposed
+        // until the callback comes.
+        pairs.append(QStringLiteral("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=1"));
+    }
+    start_as_user(m_zinobra, QStringLiteral(ZINOBRA_EXECUTABLE), {}, pairs);
     QVERIFY(m_zinobra.waitForStarted(wait_limit_ms()));
-    TRY_VERIFY(covered(m_screen = screenshot(), 300 * 300));
+    // Shown, and drawn: not one flat block, as an empty buffer shows.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     m_screen = screenshot();
+                     return covered(m_screen, 300 * 300) && drawn(m_screen);
+                 },
+                 wait_limit_ms()),
+             covered(m_screen, 300 * 300) ? "Zinobra's window shows as one flat block"
+                                          : "Zinobra's window does not show");
     // Its first pick finds its window.
     pick(patternPoint(QPoint(1150, 700)));
 }
 
-// A helper's failure or skip ends the test function that called it too.
+// A helper's failure ends the test function that called it too.
 #define CHECKED(call)                                                                              \
     do {                                                                                           \
         call;                                                                                      \
-        if (QTest::currentTestFailed() || m_skipped) {                                             \
+        if (QTest::currentTestFailed()) {                                                          \
             return;                                                                                \
         }                                                                                          \
     } while (false)
@@ -527,16 +539,6 @@ void DesktopTest::pick(QPoint at)
                                   .arg(at.x())
                                   .arg(at.y())
                                   .arg(QDir::current().absoluteFilePath(kept));
-        // Now and then, on a busy machine, GNOME 50 shows a window of Qt 6.11 as one flat block,
-        // as it stops at an empty buffer, and Qt, waiting for that frame's callback, draws
-        // nothing more: a fault of theirs (a known limit in the README), in which no pick shows.
-        if (!drawn(m_screen) &&
-            qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("GNOME") &&
-            QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-            m_skipped = true;
-            QSKIP(qPrintable(
-                QStringLiteral("GNOME showed Zinobra's window as one flat block after ") + where));
-        }
         QFAIL(qPrintable(QStringLiteral("no swatch of #%1 after ")
                              .arg(expected & 0xffffff, 6, 16, QLatin1Char('0')) +
                          where));
@@ -556,6 +558,17 @@ void DesktopTest::pickShowsThePixel()
 {
     QFETCH(QPoint, at);
     pick(patternPoint(at));
+}
+
+// With every frame callback late, Zinobra's window is drawn (init proves it) and a pick shows;
+// Qt 6.11's Wayland plugin, told that a test runs (QT_QTESTLIB_RUNNING), leaves an empty buffer
+// there instead, which no later frame fills.
+void DesktopTest::lateFrames()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        QSKIP("frame callbacks are Wayland's");
+    }
+    pick(patternPoint(QPoint(300, 750)));
 }
 
 void DesktopTest::escapeLeavesTheRow()
@@ -655,13 +668,9 @@ void DesktopTest::proveOnControl(const QString &action)
     const QPoint at(right > m_inner.left() ? m_inner.right() + 60
                                            : qMax(0, m_inner.left() - 60 - control_size.width()),
                     desktop_strip + 60);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"));
-    environment.insert(QStringLiteral("ZINOBRA_DESKTOP_CONTROL"),
-                       QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
-    m_control.setProcessEnvironment(environment);
     m_control.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_control.start(QCoreApplication::applicationFilePath(), {});
+    start_as_user(m_control, QCoreApplication::applicationFilePath(), {},
+                  {QStringLiteral("ZINOBRA_DESKTOP_CONTROL=%1 %2").arg(at.x()).arg(at.y())});
     QVERIFY(m_control.waitForStarted(wait_limit_ms()));
     // Shown whole, as the compositor shows it, with its title bar drawn (a frame may be drawn
     // apart from the window, later), and not yet maximized.
@@ -802,6 +811,92 @@ void DesktopTest::heldKeyOpensOnePicker()
     };
     TRY_VERIFY(settled());
     QCOMPARE(calls, QByteArray("3 3"));
+}
+
+namespace
+{
+
+// A process's environment as it was started (NAME=VALUE each); empty when it cannot be read.
+QStringList environment_of(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    QStringList pairs;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &pair : file.readAll().split('\0')) {
+            if (!pair.isEmpty()) {
+                pairs.append(QString::fromLocal8Bit(pair));
+            }
+        }
+    }
+    return pairs;
+}
+
+QString name_of(const QString &pair)
+{
+    return pair.section(QLatin1Char('='), 0, 0);
+}
+
+} // namespace
+
+// The programs that this test starts as a user would (Zinobra, the control window) get the rig's
+// session (its display, bus, runtime folder and desktop) and nothing of the test's own: none of
+// the variables that Qt Test set in this process (those not in its environment as it was
+// started), nor the rig's for the test and its tools.
+void DesktopTest::userEnvironment()
+{
+    const QStringList started = environment_of(QCoreApplication::applicationPid());
+    QVERIFY(!started.isEmpty());
+    QStringList testOnly;
+    for (const QString &pair : QProcessEnvironment::systemEnvironment().toStringList()) {
+        if (!started.contains(pair)) {
+            testOnly.append(name_of(pair));
+        }
+    }
+    QVERIFY2(testOnly.contains(QStringLiteral("QT_QTESTLIB_RUNNING")),
+             "Qt Test set nothing of its own here, and this check would find nothing");
+    QStringList session;
+    for (const QString &pair : started) {
+        const QString name = name_of(pair);
+        if (name.startsWith(QLatin1String("ZINOBRA_DESKTOP_")) ||
+            name == QLatin1String("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+            testOnly.append(name);
+        }
+        if (name == QLatin1String("DISPLAY") || name == QLatin1String("WAYLAND_DISPLAY") ||
+            name == QLatin1String("DBUS_SESSION_BUS_ADDRESS") ||
+            name == QLatin1String("XDG_RUNTIME_DIR") ||
+            name == QLatin1String("XDG_CURRENT_DESKTOP") || name == QLatin1String("HOME")) {
+            session.append(pair);
+        }
+    }
+    QVERIFY(session.size() >= 4);
+
+    m_control.setProcessChannelMode(QProcess::ForwardedChannels);
+    start_as_user(m_control, QCoreApplication::applicationFilePath(), {},
+                  {QStringLiteral("ZINOBRA_DESKTOP_CONTROL=100 100")});
+    QVERIFY(m_control.waitForStarted(wait_limit_ms()));
+    const struct {
+        const char *what;
+        const QProcess &process;
+        QString program;
+    } started_here[] = {{"Zinobra", m_zinobra, QStringLiteral(ZINOBRA_EXECUTABLE)},
+                        {"the control window", m_control, QCoreApplication::applicationFilePath()}};
+    for (const auto &one : started_here) {
+        // Once the program itself runs in the process, past what started it.
+        const QString exe = QStringLiteral("/proc/%1/exe").arg(one.process.processId());
+        TRY_COMPARE(QFileInfo(exe).canonicalFilePath(), QFileInfo(one.program).canonicalFilePath());
+        const QStringList seen = environment_of(one.process.processId());
+        for (const QString &pair : seen) {
+            QVERIFY2(
+                !testOnly.contains(name_of(pair)),
+                qPrintable(
+                    QStringLiteral("%1 got the test's %2").arg(QLatin1String(one.what), pair)));
+        }
+        for (const QString &pair : session) {
+            QVERIFY2(seen.contains(pair),
+                     qPrintable(QStringLiteral("%1 did not get the session's %2")
+                                    .arg(QLatin1String(one.what), pair)));
+        }
+    }
 }
 
 int main(int argc, char **argv)

@@ -26,7 +26,7 @@ has_icon "$work/moved/bin/zinobra"
 
 # Without its icon file the window still starts, just without an icon.
 rm "$work/moved/share/zinobra/icon.ico"
-"$work/moved/bin/zinobra" & pid=$!
+"$as_user" -- "$work/moved/bin/zinobra" & pid=$!
 wait_until "the window without its icon file" --alive "$pid" zinobra_shown
 kill -0 "$pid"
 kill "$pid"

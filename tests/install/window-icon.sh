@@ -3,6 +3,7 @@
 . "$(dirname "$0")/../support/wait.sh"
 . "$(dirname "$0")/../support/x-actions.sh"
 project_icon="$(dirname "$0")/../../resources/icon.ico"
+as_user="$(cd "$(dirname "$0")/../support" && pwd)/as-user.sh"
 
 # zinobra_shown: sets window to Zinobra's main window once it is shown.
 zinobra_shown() {
@@ -63,7 +64,7 @@ shows_image() {
 has_icon() {
     expected=$(ico_image "$project_icon" 16) || { echo "no 16 x 16 image in $project_icon"; return 1; }
     elsewhere=$(mktemp -d)
-    (cd "$elsewhere" && exec "$1") & pid=$!
+    (cd "$elsewhere" && exec "$as_user" -- "$1") & pid=$!
     wait_until "the window of $1" --alive "$pid" zinobra_shown ||
         { kill "$pid" 2>/dev/null || true; rmdir "$elsewhere"; return 1; }
     status=0

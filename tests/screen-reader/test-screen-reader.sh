@@ -177,7 +177,7 @@ focus_on() {
         fail "the focus is not on \"$1\""
 }
 
-"$zinobra" >/dev/null &
+"$here/../support/as-user.sh" -- "$zinobra" >/dev/null &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
 shown() {

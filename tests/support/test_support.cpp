@@ -106,6 +106,15 @@ std::optional<QByteArray> run_tool(const QString &program, const QStringList &ar
     return tool.readAllStandardOutput();
 }
 
+#ifdef Q_OS_UNIX
+void start_as_user(QProcess &process, const QString &program, const QStringList &arguments,
+                   const QStringList &pairs)
+{
+    process.start(QStringLiteral(AS_USER),
+                  pairs + QStringList{QStringLiteral("--"), program} + arguments);
+}
+#endif
+
 int exec_within_limit()
 {
     QTimer limit;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QMainWindow;
+class QProcess;
 class QWidget;
 class QWindow;
 
@@ -45,6 +46,15 @@ QString rgb_wert(Rgb color);
 // is ended). Its standard output; none when it failed, could not start or took longer.
 std::optional<QByteArray> run_tool(const QString &program, const QStringList &arguments,
                                    int limitMs = 0);
+
+#ifdef Q_OS_UNIX
+// Starts program as a user's desktop session starts it (tests/support/as-user.sh): with the
+// rig's display, bus, runtime and desktop variables, and none of the test's own (Qt Test's
+// QT_QTESTLIB_RUNNING, the rig's tool variables). pairs ("NAME=VALUE") are what the test sets
+// for the program on purpose. The process is the program itself once it has started.
+void start_as_user(QProcess &process, const QString &program, const QStringList &arguments = {},
+                   const QStringList &pairs = {});
+#endif
 
 // Runs the application's event loop as QApplication::exec() does, but ends it with
 // timed_out_exit_code when nothing else has within the wait limit.

@@ -62,12 +62,10 @@ void GermanButtonsTest::programAnswersJa()
     QVERIFY(browser.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     QProcess zinobra;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"),
-                       bin.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    zinobra.setProcessEnvironment(environment);
     zinobra.setProcessChannelMode(QProcess::ForwardedChannels);
-    zinobra.start(QStringLiteral(ZINOBRA_EXECUTABLE));
+    start_as_user(
+        zinobra, QStringLiteral(ZINOBRA_EXECUTABLE), {},
+        {QStringLiteral("PATH=") + bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")});
     QVERIFY(zinobra.waitForStarted(wait_limit_ms()));
     const auto end = qScopeGuard([&zinobra] {
         zinobra.kill();
