@@ -799,10 +799,16 @@ void DesktopTest::heldKeyOpensOnePicker()
     // The picker, still there after the key is up.
     TRY_VERIFY((m_screen = screenshot(), differ(m_screen, m_before, m_screen.rect())));
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("Escape")}));
-    TRY_VERIFY((m_screen = screenshot(), !differ(m_screen, m_before, m_screen.rect())));
+    // The screen as before, unless a second picker, asked for while the first was open, stays.
+    QByteArray calls;
+    const auto overlap = [&] {
+        return (calls = run_tool(picks, {}).value_or("?").trimmed()) == "overlap";
+    };
+    TRY_VERIFY(
+        (m_screen = screenshot(), !differ(m_screen, m_before, m_screen.rect()) || overlap()));
+    QCOMPARE_NE(calls, QByteArray("overlap"));
     CHECKED(pick(patternPoint(QPoint(700, 720))));
     // The first pick, the held f's and this one, each answered, and no more.
-    QByteArray calls;
     const auto settled = [&] {
         calls = run_tool(picks, {}).value_or("?").trimmed();
         const QList<QByteArray> counts = calls.split(' ');

@@ -25,7 +25,9 @@ fi
 compositor_folders
 # A folder of its own for its configuration, none of the machine's: labwc's default bindings,
 # its default double-click interval said out loud (wlroots-input.sh tells it), and a key repeat
-# soon and often, so that a held key repeats before another window can take the keyboard.
+# that starts at once (a delay of 1 ms, as a user may set it) and comes often, so that a held key
+# repeats before the portal's picker can take the keyboard (after labwc's default 600 ms, or even
+# 20 ms, the picker came first, and a missing guard against a second picker went unseen).
 mkdir "$runtime/config"
 cat >"$runtime/config/rc.xml" <<'CONFIG'
 <?xml version="1.0"?>
@@ -33,7 +35,7 @@ cat >"$runtime/config/rc.xml" <<'CONFIG'
   <keyboard>
     <default />
     <repeatRate>100</repeatRate>
-    <repeatDelay>20</repeatDelay>
+    <repeatDelay>1</repeatDelay>
   </keyboard>
   <mouse>
     <default />

@@ -73,7 +73,7 @@ hold)
     # Repeated soon and often, so that the repeats come while the window still has the key
     # (with-labwc.sh sets labwc's repeat so from its start).
     if [ "$WLROOTS_COMPOSITOR" = sway ]; then
-        swaymsg -q input type:keyboard repeat_delay 20
+        swaymsg -q input type:keyboard repeat_delay 1
         swaymsg -q input type:keyboard repeat_rate 100
     fi
     tool press "$2"
