@@ -14,7 +14,8 @@ project=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck disable=SC2086
 install_packages $windows_qt_packages
 
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# The machine's own Qt (an arm64 one may be installed beside it, for the arm64 package).
+version=$(dpkg-query -W -f='${Version}' "qt6-base-dev:$(dpkg --print-architecture)")
 cache=${ZINOBRA_WINDOWS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra}
 prefix="$cache/qt-$version-mingw64"
 options="-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF

@@ -96,7 +96,7 @@ for step in "$@"; do
         ;;
     notes)
         # The Windows Qt is built from the source of the host's own Qt, of the host's release.
-        version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+        version=$(dpkg-query -W -f='${source:Version}' "qt6-base-dev:$(dpkg --print-architecture)")
         release=$(. /etc/os-release && echo "$PRETTY_NAME")
         tr -d '\r' <"$unpacked/THIRD-PARTY.txt" | tr '\n' ' ' | tr -s ' ' |
             grep -qF "source package qt6-base, version $version, as in $release" ||
