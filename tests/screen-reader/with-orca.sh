@@ -17,7 +17,7 @@ trap 'rm -rf "$orca_dir"' EXIT
 GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately \
     >"$orca_dir/launcher.log" 2>&1 &
 launcher=$!
-trap 'kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; rm -rf "$orca_dir"' EXIT
+trap 'end_processes $launcher; rm -rf "$orca_dir"' EXIT
 accessibility_bus() {
     dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >"$orca_dir/address" 2>/dev/null
@@ -50,7 +50,7 @@ stop_orca() {
     kill -KILL "$orca" 2>/dev/null
     wait "$terminal" 2>/dev/null || true
 }
-trap 'stop_orca; kill $launcher 2>/dev/null; wait $launcher 2>/dev/null; rm -rf "$orca_dir"' EXIT
+trap 'stop_orca; end_processes $launcher; rm -rf "$orca_dir"' EXIT
 # Orca is ready once it listens to windows closing on the accessibility bus (the last event it
 # asks for, in Orca 43, 48 and 51 alike; Orca 48 and 51 ask for them after their event manager
 # starts) and its event manager takes events: before that, Orca drops what a program says.

@@ -8,9 +8,8 @@ started() {
     started_pids="$started_pids $1"
 }
 
-# stop_started: ends every process given to started, and waits until each has ended.
+# stop_started: ends every process given to started, each within the wait budget (wait.sh).
 stop_started() {
     # shellcheck disable=SC2086
-    [ -z "$started_pids" ] || kill $started_pids 2>/dev/null || :
-    for started_pid in $started_pids; do wait "$started_pid" 2>/dev/null || :; done
+    [ -z "$started_pids" ] || end_processes $started_pids
 }

@@ -96,7 +96,7 @@ std::optional<QByteArray> run_tool(const QString &program, const QStringList &ar
     if (!QTest::qWaitFor([&tool] { return tool.state() == QProcess::NotRunning; },
                          limitMs > 0 ? limitMs : wait_limit_ms())) {
         tool.kill();
-        tool.waitForFinished();
+        tool.waitForFinished(wait_limit_ms());
         return std::nullopt;
     }
     if (tool.error() == QProcess::FailedToStart || tool.exitStatus() != QProcess::NormalExit ||

@@ -74,3 +74,21 @@ within() {
     fi
     return "$within_status"
 }
+
+# gone PID: succeeds once the process has ended (or only awaits its parent's wait).
+gone() {
+    gone_state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || gone_state=""
+    [ -z "$gone_state" ] || [ "$gone_state" = Z ]
+}
+
+# end_processes PID ...: ends the processes (SIGTERM) and waits within the budget until each has
+# ended; one that has not is killed (SIGKILL). Then reaps those that are the shell's children.
+end_processes() {
+    kill "$@" 2>/dev/null || :
+    for end_pid in "$@"; do
+        wait_until "process $end_pid to end" gone "$end_pid" || kill -KILL "$end_pid" 2>/dev/null || :
+    done
+    for end_pid in "$@"; do
+        wait "$end_pid" 2>/dev/null || :
+    done
+}

@@ -10,7 +10,7 @@ config=$(mktemp -d)
 XDG_CONFIG_HOME=$config openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml \
     >"$config/log" 2>&1 &
 openbox=$!
-trap 'kill $openbox 2>/dev/null; wait $openbox 2>/dev/null; rm -rf "$config"' EXIT
+trap 'end_processes $openbox; rm -rf "$config"' EXIT
 # The window manager is ready once it has announced itself on the root window.
 announced() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'

@@ -33,7 +33,7 @@ fi
 dbus-daemon --config-file="$config" --nofork --nopidfile \
     --address="unix:dir=$bus_dir" --print-address=3 3>"$bus_dir/address" &
 bus=$!
-trap 'kill $bus 2>/dev/null; wait $bus 2>/dev/null; rm -rf "$bus_dir"' EXIT
+trap 'end_processes $bus; rm -rf "$bus_dir"' EXIT
 announced() {
     [ "$(wc -l <"$bus_dir/address")" -ge 1 ]
 }

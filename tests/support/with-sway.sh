@@ -29,7 +29,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK HOME="$runtime" XDG_RUNTIME_DIR="$
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     $as_compositor_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
 sway=$!
-trap 'kill $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+trap 'end_processes $sway; rm -rf "$runtime" "$client_runtime"' EXIT
 wait_until "sway to start" --alive $sway test -e "$runtime/ready" ||
     { cat "$runtime/log" >&2; exit 1; }
 read -r wayland_display display <"$runtime/ready"
@@ -41,7 +41,7 @@ export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runt
 # one has typed a key, which makes it the seat's, and is there before any client starts.
 wtype -k Shift_L -s 2147483647 &
 keyboard=$!
-trap 'kill $keyboard $sway 2>/dev/null; wait $sway 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+trap 'end_processes $keyboard $sway; rm -rf "$runtime" "$client_runtime"' EXIT
 for socket in "$runtime"/sway-ipc.*.sock; do :; done
 export SWAYSOCK="$socket"
 has_keyboard() {

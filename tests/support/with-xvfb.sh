@@ -29,7 +29,7 @@ done
 Xvfb -displayfd 3 -nolisten tcp -noreset $xvfb_args $screen 3>"$server_dir/display" \
     2>"$server_dir/log" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$server_dir"' EXIT
+trap 'end_processes $xvfb; rm -rf "$server_dir"' EXIT
 announced() {
     [ "$(wc -l <"$server_dir/display")" -ge 1 ]
 }

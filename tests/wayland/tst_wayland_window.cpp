@@ -90,7 +90,7 @@ void WaylandWindowTest::resizeByTheCompositorChangesNothing()
     QVERIFY(app);
     const QSize fixed(500, 400 + app->menuBar()->height());
     QCOMPARE(app->size(), fixed);
-    QTRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
+    TRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
 
     const QString criteria = QStringLiteral("[pid=%1] ").arg(QCoreApplication::applicationPid());
     QVERIFY(run_tool(QStringLiteral("swaymsg"),
@@ -101,7 +101,7 @@ void WaylandWindowTest::resizeByTheCompositorChangesNothing()
     // its events in order: once the key has come, so has the resize.
     KeyPresses keys(app->windowHandle(), Qt::Key_G);
     QVERIFY(run_tool(QStringLiteral("wtype"), {QStringLiteral("g")}, scaled_ms(20000)));
-    QTRY_COMPARE(keys.presses, 1);
+    TRY_COMPARE(keys.presses, 1);
     QCoreApplication::processEvents();
 
     QCOMPARE(app->size(), fixed);
@@ -120,14 +120,14 @@ void WaylandWindowTest::maximizedStateIsTakenBack()
     std::unique_ptr<QMainWindow> app = start_app({100, 100});
     QVERIFY(app);
     const QSize fixed(500, 400 + app->menuBar()->height());
-    QTRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
+    TRY_COMPARE(size_of(compositor_window(), "geometry"), fixed);
 
     app->windowHandle()->setWindowStates(Qt::WindowMaximized);
     QCOMPARE(app->windowHandle()->windowStates(), Qt::WindowNoState);
     // Whatever the compositor sends back has come before the key (see above).
     KeyPresses keys(app->windowHandle(), Qt::Key_G);
     QVERIFY(run_tool(QStringLiteral("wtype"), {QStringLiteral("g")}, scaled_ms(20000)));
-    QTRY_COMPARE(keys.presses, 1);
+    TRY_COMPARE(keys.presses, 1);
     QCoreApplication::processEvents();
 
     QCOMPARE(app->windowHandle()->windowStates(), Qt::WindowNoState);

@@ -49,8 +49,7 @@ READY
     }
     stop_kwin() {
         # shellcheck disable=SC2046
-        kill $(bus_started) ${held:+"$held"} "$kwin" 2>/dev/null || :
-        wait "$kwin" 2>/dev/null || :
+        end_processes $(bus_started) ${held:+"$held"} "$kwin"
     }
     trap stop_kwin EXIT
     wait_until "KWin to start" --alive $kwin test -e "$runtime/ready" ||

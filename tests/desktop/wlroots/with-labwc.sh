@@ -53,7 +53,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     --startup "sh -c 'echo \"\$WAYLAND_DISPLAY \${DISPLAY:-} \$LABWC_PID\" >$ready.new && mv $ready.new $ready'" \
     >"$runtime/log" 2>&1 &
 labwc=$!
-trap 'kill $labwc 2>/dev/null; wait $labwc 2>/dev/null; rm -rf "$runtime" "$client_runtime"' EXIT
+trap 'end_processes $labwc; rm -rf "$runtime" "$client_runtime"' EXIT
 wait_until "labwc to start" --alive $labwc test -e "$ready" || { cat "$runtime/log" >&2; exit 1; }
 read -r wayland_display display labwc_pid <"$ready"
 
