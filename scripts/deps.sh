@@ -26,6 +26,27 @@ install_packages() {
         --no-install-recommends $missing
 }
 
+# add_architecture ARCH: lets dpkg install packages of another architecture beside the machine's
+# own (multiarch), through sudo when not root; without either it names the command and stops.
+# apt fetches the architecture's package lists with its next update (install_packages's).
+add_architecture() {
+    [ "$1" != "$(dpkg --print-architecture)" ] || return 0
+    ! dpkg --print-foreign-architectures | grep -qx "$1" || return 0
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "The packages of the architecture $1 are not installable here yet." >&2
+            echo "There is no sudo here to allow them; as root, run:" >&2
+            echo "    dpkg --add-architecture $1" >&2
+            echo "then run this command again." >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
+    echo "Adding the architecture $1 beside $(dpkg --print-architecture)"
+    $sudo dpkg --add-architecture "$1"
+}
+
 # Whether this release offers PACKAGE (as the package lists last fetched tell).
 # Usage: package_available PACKAGE
 package_available() {
@@ -46,6 +67,13 @@ package_packages="dpkg-dev file"
 # and the build dependencies that debian/control names (build-essential is every package's).
 source_package_packages="dpkg-dev debhelper build-essential cmake ninja-build pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
+
+# What cross-building that .deb for another architecture takes (scripts/package.sh --arch ARCH):
+# Debian's package tools, CMake, Ninja and Qt's moc, uic and rcc of the machine's own (and its
+# build-essential, which dpkg-buildpackage asks for beside the cross one), the cross
+# compiler (crossbuild-essential-ARCH), and the libraries that debian/control names, of ARCH.
+cross_package_packages="dpkg-dev debhelper build-essential cmake ninja-build qt6-base-dev-tools"
+cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr0-dev"
 
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
@@ -82,6 +110,16 @@ esac
 case $release in
 bookworm | trixie) ;;
 *) test_packages="$test_packages xdg-desktop-portal-hyprland hyprpicker" ;;
+esac
+
+# What the tests of the arm64 package take on top, on an amd64 machine: qemu-user, which runs
+# its program, and the arm64 libraries it loads beyond those its build brought: Qt's platform
+# plugins (Wayland's in qt6-wayland up to Qt 6.9, in Qt's Wayland libraries from 6.10 on).
+arm64_test_packages="qemu-user"
+arm64_test_libraries="qt6-qpa-plugins"
+case $release in
+bookworm | trixie) arm64_test_libraries="$arm64_test_libraries qt6-wayland" ;;
+*) arm64_test_libraries="$arm64_test_libraries libqt6waylandclient6 libqt6wlshellintegration6" ;;
 esac
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as
