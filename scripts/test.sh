@@ -3,7 +3,7 @@
 # runs the whole test suite. Tests that need a screen start a private Xvfb server each. Every
 # test group that this machine calls for is built, or the configuration stops naming what is
 # missing. On a release without Wine, the Windows build and its tests are left out, and said so
-# at the start and at the end.
+# at the start and at the end; so are the arm64 package's tests where they cannot run.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -16,13 +16,66 @@ if package_available wine && package_available wine64; then
 else
     windows_left_out="The Windows build and its tests do not run here: this release has no Wine (packages wine and wine64)."
     echo "$windows_left_out" >&2
-    trap 'echo "$windows_left_out" >&2' EXIT
 fi
+
+# The arm64 package and its tests under qemu-user, on an amd64 machine. Making it adds arm64 as
+# a foreign architecture and installs arm64 libraries beside the machine's own; as their
+# versions must match the machine's own libraries, that is done only where it removes and
+# upgrades none of the machine's packages (simulated first), and otherwise left out, saying why.
+arm64_left_out=""
+arm64_option=""
+if [ "$(dpkg --print-architecture)" != amd64 ]; then
+    arm64_left_out="The arm64 package and its tests do not run here: they emulate arm64 on amd64."
+else
+    add_architecture arm64
+    arm64_packages="$arm64_test_packages $cross_package_packages crossbuild-essential-arm64"
+    for library in $cross_package_libraries $arm64_test_libraries; do
+        arm64_packages="$arm64_packages $library:arm64"
+    done
+    missing=""
+    for package in $arm64_packages; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing="$missing $package"
+    done
+    # The plan on fresh package lists, those of the architecture just added among them (as root,
+    # or where sudo can).
+    if [ -n "$missing" ]; then
+        if [ "$(id -u)" -eq 0 ]; then
+            apt-get -o DPkg::Lock::Timeout=600 update -q
+        elif command -v sudo >/dev/null 2>&1; then
+            sudo apt-get -o DPkg::Lock::Timeout=600 update -q
+        fi
+        # shellcheck disable=SC2086
+        if ! plan=$(apt-get -s -q install --no-install-recommends $missing 2>&1); then
+            arm64_left_out="The arm64 package and its tests do not run here: apt cannot install their arm64 packages: $(echo "$plan" | tail -n 3)"
+        elif echo "$plan" | grep -E '^(Remv |Inst [^ ]+ \[)'; then
+            arm64_left_out="The arm64 package and its tests do not run here: their arm64 packages would remove or upgrade the packages above (upgrade first)."
+        fi
+    fi
+    if [ -z "$arm64_left_out" ]; then
+        # shellcheck disable=SC2086
+        install_packages $arm64_packages
+        log=$(mktemp)
+        scripts/package.sh --arch arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
+        arm64_deb=$(tail -n 1 "$log")
+        rm "$log"
+        echo "The arm64 package: $arm64_deb"
+        arm64_option="-DZINOBRA_ARM64_PACKAGE=$arm64_deb"
+    fi
+fi
+[ -z "$arm64_left_out" ] || echo "$arm64_left_out" >&2
+# What is left out, once more at the end.
+say_left_out() {
+    for left_out in "$windows_left_out" "$arm64_left_out"; do
+        [ -z "$left_out" ] || echo "$left_out" >&2
+    done
+}
+trap say_left_out EXIT
 
 configure_options="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     -DBUILD_TESTING=ON -DZINOBRA_REQUIRE_ALL_TESTS=ON"
 # shellcheck disable=SC2086
-cmake -S . -B build $configure_options
+cmake -S . -B build $configure_options $arm64_option
 cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 

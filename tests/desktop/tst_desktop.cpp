@@ -408,7 +408,7 @@ void DesktopTest::init()
         // until the callback comes.
         pairs.append(QStringLiteral("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=1"));
     }
-    start_as_user(m_zinobra, QStringLiteral(ZINOBRA_EXECUTABLE), {}, pairs);
+    start_as_user(m_zinobra, program_under_test(ZINOBRA_EXECUTABLE), {}, pairs);
     QVERIFY(m_zinobra.waitForStarted(wait_limit_ms()));
     // Shown, and drawn: not one flat block, as an empty buffer shows.
     QVERIFY2(QTest::qWaitFor(

@@ -76,6 +76,11 @@ std::unique_ptr<QMainWindow> start_app(QPoint pos)
     return app;
 }
 
+QString program_under_test(const char *built)
+{
+    return qEnvironmentVariable("ZINOBRA_PROGRAM", QString::fromUtf8(built));
+}
+
 QString label_text(const QWidget *app, const char *name)
 {
     const auto *label = app->findChild<QLabel *>(QLatin1String(name));

@@ -34,6 +34,10 @@ int scaled_ms(int ms);
 // shows it with the keyboard focus; nullptr when it does not get the focus.
 std::unique_ptr<QMainWindow> start_app(QPoint pos);
 
+// The program that a test starts as a user would: the build's own, given as built, unless a rig
+// names another in ZINOBRA_PROGRAM (the arm64 package's, run under emulation).
+QString program_under_test(const char *built);
+
 // The text of the window's label of that name; empty while the label does not exist.
 QString label_text(const QWidget *app, const char *name);
 

@@ -64,7 +64,7 @@ void ExitStatusTest::endsWithStatusZero()
     QFETCH(bool, useMenu);
     QProcess zinobra;
     zinobra.setProcessChannelMode(QProcess::ForwardedChannels);
-    start_as_user(zinobra, QStringLiteral(ZINOBRA_EXECUTABLE));
+    start_as_user(zinobra, program_under_test(ZINOBRA_EXECUTABLE));
     QVERIFY(zinobra.waitForStarted(wait_limit_ms()));
 
     // This process's mapped window only: a window manager never closes a window that is not yet
