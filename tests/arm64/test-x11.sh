@@ -24,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 
 # start_program PROGRAM: starts it, its output into $work/out, and sets pid and window.
 start_program() {
-    LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "$1" >"$work/out" 2>"$work/err" &
+    "$support/as-user.sh" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 -- "$1" >"$work/out" 2>"$work/err" &
     pid=$!
     window=$(wait_for_window '^Zinobra$') || { cat "$work/err" >&2; exit 1; }
     window_geometry "$window"
