@@ -59,14 +59,10 @@ package_available() {
 build_packages="cmake ninja-build g++ pkgconf qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
     libxcb1-dev libxcb-randr0-dev fonts-dejavu-core qt6-translations-l10n"
 
-# What making the Debian package from that build takes on top: dpkg-shlibdeps for its library
-# dependencies, and file, which CPack's Debian generator runs.
-package_packages="dpkg-dev file"
-
-# What making the Debian source package's .deb takes (scripts/package.sh): Debian's package tools
-# and the build dependencies that debian/control names (build-essential is every package's).
-source_package_packages="dpkg-dev debhelper build-essential cmake ninja-build pkgconf
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
+# What making the Debian package takes (scripts/package.sh): Debian's package tools and the build
+# dependencies that debian/control names (build-essential is every package's).
+package_packages="dpkg-dev debhelper build-essential cmake ninja-build pkgconf qt6-base-dev
+    qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
 
 # What cross-building that .deb for another architecture takes (scripts/package.sh --arch ARCH):
 # Debian's package tools, CMake, Ninja and Qt's moc, uic and rcc of the machine's own (and its
@@ -77,8 +73,9 @@ cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr
 
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
-# and package tools (lintian checks the Debian package, devscripts' hardening-check its program;
-# git builds the same commit again in another folder). A real desktop with its own picker: GNOME's
+# and package tools (lintian checks the Debian package, devscripts' hardening-check its program,
+# autopkgtest runs its own tests, with what those depend on: xclip, xauth and man-db; git builds
+# the same commit again in another folder). A real desktop with its own picker: GNOME's
 # shell and portal backend, driven through the shell's own D-Bus interfaces by small Python tools
 # on GLib's bindings. And KDE's: a headless KWin with its own window frame and pointer (Breeze),
 # KDE's portal backend and Qt 5's Wayland plugin for that backend's windows; to build the input
@@ -90,7 +87,7 @@ cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr
 # libxkbcommon-dev build its input tool).
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal
-    desktop-file-utils appstream lintian devscripts git
+    desktop-file-utils appstream lintian devscripts autopkgtest xclip xauth man-db git
     gnome-shell xdg-desktop-portal-gnome python3-gi gir1.2-glib-2.0
     kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde qtwayland5
     plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev

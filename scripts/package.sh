@@ -22,7 +22,7 @@ out=$PWD/build-deb
 cross=""
 if [ "$arch" = "$native" ]; then
     # shellcheck disable=SC2086
-    install_packages $source_package_packages
+    install_packages $package_packages
 else
     add_architecture "$arch"
     libraries=""

@@ -1,13 +1,15 @@
 #!/bin/sh
-# The program in the Debian package is built as Debian builds its own packages: the compile
-# commands carry every hardening flag that this release's dpkg-buildflags gives at
-# hardening=+all, and hardening-check finds a position-independent executable with stack
-# protector, read-only relocations bound at start-up and no unfortified libc call. It searches no
-# library folder of its own (no RPATH, no RUNPATH). Without dpkg-buildflags the project still
+# The program is built as Debian builds its own packages, in the Debian package (by dh) and in a
+# plain build (by the project's own copy of the flags): the compile commands carry every
+# hardening flag that this release's dpkg-buildflags gives at hardening=+all, and in the package
+# hardening-check finds a position-independent executable with stack protector, read-only
+# relocations bound at start-up and no unfortified libc call, which searches no library folder
+# of its own (no RPATH, no RUNPATH). Without dpkg-buildflags the project still
 # configures, with the compiler's own defaults.
 # Usage: test-hardening.sh BUILD_DIR
 set -eu
-build=$1
+. "$(dirname "$0")/debian-package.sh"
+build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -15,27 +17,44 @@ fail() {
     exit 1
 }
 
-# The flags, in the compile command of the program's main.cpp.
-command=$(grep -F '"command":' "$build/compile_commands.json" | grep -F '/src/main.cpp"' |
-    head -n 1)
-[ -n "$command" ] || fail "no compile command for src/main.cpp in $build/compile_commands.json"
-flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
-flags="$flags $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
-checked=0
-for flag in $flags; do
-    case $flag in
-    -O* | -g* | -ffile-prefix-map=*) continue ;; # the build type's, and the build's own map
-    esac
-    case $command in
-    *" $flag "*) echo "compiled with $flag"; checked=$((checked + 1)) ;;
-    *) fail "main.cpp is compiled without $flag" ;;
-    esac
-done
-[ "$checked" -ge 2 ] || fail "dpkg-buildflags gave no hardening flags: $flags"
+# compiled_with TREE SKIPPED...: the compile command of the program's main.cpp in the build tree
+# TREE carries every flag that dpkg-buildflags gives at hardening=+all but those that match one
+# of the case patterns SKIPPED.
+compiled_with() {
+    tree=$1
+    shift
+    command=$(grep -F '"command":' "$tree/compile_commands.json" | grep -F '/src/main.cpp"' |
+        head -n 1)
+    [ -n "$command" ] || fail "no compile command for src/main.cpp in $tree/compile_commands.json"
+    flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
+    flags="$flags $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+    checked=0
+    for flag in $flags; do
+        skipped=""
+        for pattern in "$@"; do
+            # shellcheck disable=SC2254 # the pattern is the caller's
+            case $flag in $pattern) skipped=yes ;; esac
+        done
+        [ -z "$skipped" ] || continue
+        case $command in
+        *" $flag "*) checked=$((checked + 1)) ;;
+        *) fail "main.cpp in $tree is compiled without $flag" ;;
+        esac
+    done
+    [ "$checked" -ge 2 ] || fail "dpkg-buildflags gave no hardening flags: $flags"
+    echo "compiled with all $checked flags of dpkg-buildflags but $*: $tree"
+}
+
+# The build tree's, made by the project's own copy of the flags: the build type's and the build's
+# own path map stay its own. The package's, by dh from dpkg-buildflags, whose path map names the
+# folder that it ran in.
+compiled_with "$build" '-O*' '-g*' '-ffile-prefix-map=*'
+package_tree=$(dirname "$(find "$(package_folder "$build")" -path '*/obj-*/compile_commands.json' |
+    head -n 1)")
+compiled_with "$package_tree" '-ffile-prefix-map=*' '-fdebug-prefix-map=*'
 
 # The packaged program.
-(cd "$build" && cpack -G DEB -B "$work" >/dev/null)
-dpkg-deb -x "$work"/*.deb "$work/root"
+dpkg-deb -x "$(built_deb "$build")" "$work/root"
 program="$work/root/usr/bin/zinobra"
 if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)' >&2; then
     fail "the packaged program has a library search path of its own"

@@ -13,8 +13,8 @@ id=$(basename "$work"/prefix/share/applications/*.desktop .desktop)
 desktop-file-validate "$work/prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$work/prefix/share/metainfo/$id.metainfo.xml"
 for file in "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
-    share/zinobra/icon.ico share/man/man1/zinobra.1.gz share/doc/zinobra/copyright \
-    share/doc/zinobra/changelog.gz; do
+    share/zinobra/icon.ico share/man/man1/zinobra.1 share/doc/zinobra/copyright \
+    share/doc/zinobra/changelog; do
     [ -s "$work/prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
 

@@ -1,61 +1,38 @@
 #!/bin/sh
-# The Debian package is made whole, or not at all: with a tool that making it needs missing from
-# the search path, or with a file that the program loads at run time held by no installed
-# package, CPack fails, naming the package to install, and leaves no package behind.
-# Usage: test-package-needs.sh BUILD_DIR
+# The Debian package is made whole, or not at all: where a build dependency that debian/control
+# names is missing, scripts/package.sh stops, naming it, and leaves no package behind, not even
+# one that an earlier run made. (dpkg-buildpackage's own check of the build dependencies
+# stands in for the missing package: a stand-in dpkg-checkbuilddeps reports it missing.)
+# Usage: test-package-needs.sh SOURCE_DIR
 set -eu
-build=$1
+. "$(dirname "$0")/debian-package.sh"
+source=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# without TOOL: a search path that holds every program of this one but TOOL.
-without() {
-    bin="$work/without-$1"
-    mkdir -p "$bin"
-    old_ifs=$IFS
-    IFS=:
-    for folder in $PATH; do
-        for program in "$folder"/*; do
-            [ -e "$program" ] || continue
-            name=${program##*/}
-            [ "$name" = "$1" ] || [ -e "$bin/$name" ] || ln -s "$program" "$bin/$name"
-        done
-    done
-    IFS=$old_ifs
-    echo "$bin"
+fail() {
+    echo "FAIL: $*"
+    exit 1
 }
 
-# A dpkg-query that knows no package for Qt's German texts, as where they are not installed.
-unowned="$work/unowned-translations"
-mkdir -p "$unowned"
-cat >"$unowned/dpkg-query" <<STANDIN
+checkout="$work/zinobra"
+copy_checkout "$source" "$checkout"
+mkdir -p "$work/bin" "$checkout/build-deb"
+cat >"$work/bin/dpkg-checkbuilddeps" <<'STANDIN'
 #!/bin/sh
-case "\$*" in *qtbase_de.qm*) echo "dpkg-query: no path found matching pattern \$*" >&2; exit 1 ;; esac
-exec $(command -v dpkg-query) "\$@"
+echo "dpkg-checkbuilddeps: error: Unmet build dependencies: qt6-base-dev" >&2
+exit 1
 STANDIN
-chmod +x "$unowned/dpkg-query"
+chmod +x "$work/bin/dpkg-checkbuilddeps"
+earlier="$checkout/build-deb/zinobra_0.0.1_$(dpkg-architecture -q DEB_HOST_ARCH).deb"
+echo "an earlier package" >"$earlier"
 
-failed=""
-# case | search path | what the failure must name
-while IFS='|' read -r case search_path names; do
-    out="$work/$case"
-    if PATH=$search_path cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" \
-        >"$work/$case.log" 2>&1; then
-        echo "FAIL ($case): CPack made a package"
-        failed=yes
-    elif ! grep -q "$names" "$work/$case.log"; then
-        cat "$work/$case.log"
-        echo "FAIL ($case): the failure does not name $names"
-        failed=yes
-    elif ls "$out"/*.deb >/dev/null 2>&1; then
-        echo "FAIL ($case): a package was left behind: $(ls "$out"/*.deb)"
-        failed=yes
-    else
-        echo "ok ($case): $(grep -m 1 "$names" "$work/$case.log" | sed 's/^ *//')"
-    fi
-done <<CASES
-no dpkg-shlibdeps|$(without dpkg-shlibdeps)|install dpkg-dev
-no file|$(without file)|install file
-no package of Qt's German texts|$unowned:$PATH|install qt6-translations-l10n
-CASES
-[ -z "$failed" ]
+if (cd "$checkout" && PATH="$work/bin:$PATH" ./scripts/package.sh) >"$work/package.log" 2>&1; then
+    cat "$work/package.log"
+    fail "scripts/package.sh succeeded without a build dependency"
+fi
+grep -q 'Unmet build dependencies: qt6-base-dev' "$work/package.log" ||
+    { cat "$work/package.log"; fail "the failure does not name qt6-base-dev"; }
+case $(tail -n 1 "$work/package.log") in *.deb) fail "a .deb's path printed last" ;; esac
+left=$(find "$checkout/build-deb" -name '*.deb' 2>/dev/null)
+[ -z "$left" ] || fail "a package was left behind: $left"
+echo "ok: stopped, naming the missing build dependency, and left no package behind"

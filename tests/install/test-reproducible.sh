@@ -4,21 +4,14 @@
 # every package comes out bit for bit the same as the build tree's. Only the program and its
 # packages are built. The second packages are staged on another kind of file system where there
 # is one (the memory file system /dev/shm), whose folders list their files in another order.
-# Usage: test-reproducible.sh [--same-file-system] BUILD_DIR GENERATOR...
-#   --same-file-system  both on the same kind: CPack's Debian package states an installed size
-#                       that counts the file system's own sizes of the folders
+# Usage: test-reproducible.sh BUILD_DIR GENERATOR...
 set -eu
-other_file_system=yes
-if [ "$1" = --same-file-system ]; then
-    other_file_system=""
-    shift
-fi
 build=$(cd "$1" && pwd)
 shift
 generators=$*
 work=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-reproducible.XXXXXX")
 second="$work/second"
-if [ -n "$other_file_system" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+if [ -d /dev/shm ] && [ -w /dev/shm ] &&
     [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 1000000 ]; then
     second=$(mktemp -d /dev/shm/zinobra-reproducible.XXXXXX)
 fi
@@ -84,18 +77,6 @@ for name in $first_names; do
     status=1
     echo "DIFFERENT: $name" >&2
     case $name in
-    *.deb)
-        for part in "-c" "--info"; do
-            dpkg-deb "$part" "$work/first/$name" >"$work/a.txt"
-            dpkg-deb "$part" "$second/$name" >"$work/b.txt"
-            diff "$work/a.txt" "$work/b.txt" >&2 || true
-        done
-        for tree in "$work/first" "$second"; do
-            dpkg-deb -x "$tree/$name" "$tree/unpacked"
-            (cd "$tree/unpacked" && find . -type f -exec md5sum {} + | sort -k 2) >"$tree.sums"
-        done
-        diff "$work/first.sums" "$second.sums" >&2 || true
-        ;;
     *.zip)
         unzip -Z -v "$work/first/$name" >"$work/a.txt"
         unzip -Z -v "$second/$name" >"$work/b.txt"

@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs the Debian package's own tests (debian/tests) as Debian's CI runs them, with autopkgtest
+# and its null backend, on the package that debian_package_build made. That backend installs the
+# package and what its tests depend on into this system: it takes root, or sudo without a
+# password, or the test skips, saying so. A zinobra that was not installed before is removed
+# again afterwards (what the tests depend on stays installed); one that was is replaced by the
+# package just built. Usage: run-autopkgtest.sh SOURCE_DIR BUILD_DIR
+set -eu
+. "$(dirname "$0")/../install/debian-package.sh"
+source=$(cd "$1" && pwd)
+deb=$(built_deb "$(cd "$2" && pwd)")
+as_root=""
+if [ "$(id -u)" -ne 0 ]; then
+    if ! sudo -n true 2>/dev/null; then
+        echo "SKIP: autopkgtest's null backend installs the package into this system, which" \
+            "takes root or sudo without a password"
+        exit 77
+    fi
+    as_root="sudo -n"
+fi
+work=$(mktemp -d)
+before=$(dpkg-query -W -f '${Status}' zinobra 2>/dev/null || true)
+cleanup() {
+    case $before in
+    *" installed") ;;
+    *) $as_root dpkg --remove zinobra >/dev/null 2>&1 || true ;;
+    esac
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The tests from a copy of the sources, without the build folders that autopkgtest would copy too.
+copy_checkout "$source" "$work/zinobra"
+status=0
+$as_root autopkgtest "$deb" "$work/zinobra/" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+if [ "$status" -ne 0 ]; then
+    cat "$work/autopkgtest.log"
+    echo "FAIL: autopkgtest exited with $status"
+    exit 1
+fi
+echo "PASS"
