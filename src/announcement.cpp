@@ -7,6 +7,8 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
+#include "platform/text_name.h"
+
 #include <QAccessibleWidget>
 
 namespace
@@ -30,7 +32,11 @@ class AnnouncedLabel : public QAccessibleWidget, public QAccessibleTextInterface
         }
         return QAccessibleWidget::interface_cast(type);
     }
-    using QAccessibleWidget::text;
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && text_name::is_shown_text() ? shown()
+                                                                    : QAccessibleWidget::text(t);
+    }
     QString text(int start, int end) const override { return shown().mid(start, end - start); }
     int characterCount() const override { return int(shown().size()); }
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
@@ -68,8 +74,11 @@ void make_announced(QLabel *label, const QString &title)
     static const bool installed = (QAccessible::installFactory(announced_label), true);
     (void)installed;
     label->setProperty(announced_property, true);
-    // A name of its own: Qt then tells no new text as a new name.
-    label->setAccessibleName(title);
+    // Where the name is no title, Qt tells each new text as the new name; where it is a name of
+    // its own, Qt tells no new text as a new name.
+    if (!text_name::is_shown_text()) {
+        label->setAccessibleName(title);
+    }
 }
 
 // Qt's own announcement: UI Automation's notification on Windows, AT-SPI's on Linux.
