@@ -7,8 +7,6 @@
 # package just built. Usage: run-autopkgtest.sh SOURCE_DIR BUILD_DIR
 set -eu
 . "$(dirname "$0")/../install/debian-package.sh"
-source=$(cd "$1" && pwd)
-deb=$(built_deb "$(cd "$2" && pwd)")
 as_root=""
 if [ "$(id -u)" -ne 0 ]; then
     if ! sudo -n true 2>/dev/null; then
@@ -18,6 +16,8 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     as_root="sudo -n"
 fi
+source=$(cd "$1" && pwd)
+deb=$(built_deb "$(cd "$2" && pwd)")
 work=$(mktemp -d)
 before=$(dpkg-query -W -f '${Status}' zinobra 2>/dev/null || true)
 cleanup() {
