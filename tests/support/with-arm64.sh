@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a command with the program of an arm64 Debian package to test in place of the build's
 # own: the package unpacked into a folder of its own, its program started through qemu-user on
-# this machine's arm64 libraries (multiarch), as a user's apt would install them beside it. The
-# package is not installed into the system, which a test must not change; its dependencies must
-# be installed.
+# this machine's arm64 libraries, installed beside its own (multiarch). The package is not
+# installed into the system, which a test must not change (and apt on amd64 would not take it:
+# Qt's translations, which it depends on, count for the machine's own architecture alone); its
+# dependencies must be installed.
 # Usage: with-arm64.sh PACKAGE.deb -- command [args ...]
 # The command gets ZINOBRA_PROGRAM, a command that starts the package's program with the
 # arguments it is given. Without qemu-user or the arm64 libraries, it skips (exit 77), saying why.
@@ -30,7 +31,7 @@ trap 'rm -rf "$unpacked"' EXIT
 mkdir "$unpacked/debian"
 printf 'Source: zinobra\n\nPackage: zinobra\nArchitecture: any\n' >"$unpacked/debian/control"
 (cd "$unpacked" && dpkg-checkbuilddeps -a arm64 -d "$(dpkg-deb -f "$deb" Depends)" \
-    debian/control) || skip "its dependencies are not installed (scripts/package.sh --arch arm64 installs them)"
+    debian/control) || skip "its dependencies are not installed as arm64 packages (scripts/test.sh installs them)"
 rm -r "$unpacked/debian"
 dpkg-deb -x "$deb" "$unpacked"
 # The loader and libraries of the arm64 program from the system's own root, where multiarch
