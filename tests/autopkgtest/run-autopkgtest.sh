@@ -7,6 +7,7 @@
 # package just built. Usage: run-autopkgtest.sh SOURCE_DIR BUILD_DIR
 set -eu
 . "$(dirname "$0")/../install/debian-package.sh"
+. "$(dirname "$0")/../support/wait.sh"
 as_root=""
 if [ "$(id -u)" -ne 0 ]; then
     if ! sudo -n true 2>/dev/null; then
@@ -31,8 +32,22 @@ trap cleanup EXIT
 
 # The tests from a copy of the sources, without the build folders that autopkgtest would copy too.
 copy_checkout "$source" "$work/zinobra"
-status=0
-$as_root autopkgtest "$deb" "$work/zinobra/" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+# Another program's apt or dpkg (a desktop's updater) may hold dpkg's lock as autopkgtest
+# installs: then it fails, naming the lock, and is run again, a second later, until the wait
+# budget is spent.
+deadline=$(($(date +%s) + $(wait_budget)))
+while :; do
+    status=0
+    $as_root autopkgtest "$deb" "$work/zinobra/" -- null >"$work/autopkgtest.log" 2>&1 ||
+        status=$?
+    if [ "$status" -eq 0 ] || [ "$(date +%s)" -ge "$deadline" ] ||
+        ! grep -q 'lock was locked by another process\|Could not get lock' "$work/autopkgtest.log"
+    then
+        break
+    fi
+    echo "another program holds dpkg's lock: autopkgtest once more"
+    sleep 1
+done
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
 if [ "$status" -ne 0 ]; then
     cat "$work/autopkgtest.log"
