@@ -12,40 +12,17 @@
 # Usage: as-user.sh [NAME=VALUE ...] -- program [args ...]
 set -eu
 
-# The test's pairs, then the program, without the separator.
-separated=""
-count=$#
-while [ "$count" -gt 0 ]; do
-    argument=$1
-    shift
-    count=$((count - 1))
-    if [ -z "$separated" ]; then
-        case $argument in
-        --) separated=yes; continue ;;
-        [A-Za-z_]*=*) ;;
-        *) echo "as-user.sh: not NAME=VALUE: $argument" >&2; exit 2 ;;
-        esac
-    fi
-    set -- "$@" "$argument"
-done
-if [ -z "$separated" ] || [ $# -eq 0 ]; then
-    echo "as-user.sh: no -- and program" >&2
-    exit 2
-fi
-
-# Before them, what a login has (the locale among it), the session's display, buses and desktop,
-# how the user chose to run the program (QT_QPA_PLATFORM: through Xwayland or natively), and in
-# the sanitizers' build their options, which leave Qt as it is.
-for name in $(env | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)=.*/\1/p' | sort -u); do
-    case $name in
+# What a login has (the locale among it), the session's display, buses and desktop, how the
+# user chose to run the program (QT_QPA_PLATFORM: through Xwayland or natively), and in the
+# sanitizers' build their options, which leave Qt as it is.
+kept() {
+    case $1 in
     PATH | HOME | USER | LOGNAME | SHELL | TMPDIR | TZ | LANG | LANGUAGE | LC_* | DISPLAY | \
         XAUTHORITY | WAYLAND_DISPLAY | DBUS_SESSION_BUS_ADDRESS | DBUS_SYSTEM_BUS_ADDRESS | \
         XDG_* | DESKTOP_SESSION | SWAYSOCK | QT_QPA_PLATFORM | ASAN_OPTIONS | LSAN_OPTIONS | \
-        UBSAN_OPTIONS)
-        eval "value=\${$name}"
-        # shellcheck disable=SC2154 # set by the eval
-        set -- "$name=$value" "$@"
-        ;;
+        UBSAN_OPTIONS) return 0 ;;
     esac
-done
+    return 1
+}
+. "$(dirname "$0")/kept-environment.sh"
 exec env -i "$@"

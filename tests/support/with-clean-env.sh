@@ -9,37 +9,17 @@
 # Usage: with-clean-env.sh [NAME=VALUE ...] -- command [args ...]
 set -eu
 
-# The test's pairs, then the command, without the separator.
-separated=""
-count=$#
-while [ "$count" -gt 0 ]; do
-    argument=$1
-    shift
-    count=$((count - 1))
-    if [ -z "$separated" ]; then
-        case $argument in
-        --) separated=yes; continue ;;
-        [A-Za-z_]*=*) ;;
-        *) echo "with-clean-env.sh: not NAME=VALUE: $argument" >&2; exit 2 ;;
-        esac
-    fi
-    set -- "$@" "$argument"
-done
-[ -n "$separated" ] || { echo "with-clean-env.sh: no -- before the command" >&2; exit 2; }
-
-# Before them, what is kept from outside ...
-for name in $(env | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)=.*/\1/p' | sort -u); do
-    case $name in
+# What is kept from outside.
+kept() {
+    case $1 in
     PATH | LANG | LC_* | TZ | TMPDIR | USER | LOGNAME | ASAN_OPTIONS | LSAN_OPTIONS | \
-        UBSAN_OPTIONS | ZINOBRA_*)
-        eval "value=\${$name}"
-        # shellcheck disable=SC2154 # set by the eval
-        set -- "$name=$value" "$@"
-        ;;
+        UBSAN_OPTIONS | ZINOBRA_*) return 0 ;;
     esac
-done
+    return 1
+}
+. "$(dirname "$0")/kept-environment.sh"
 
-# ... and a home and a runtime folder of the test's own (Qt wants the latter private).
+# And a home and a runtime folder of the test's own (Qt wants the latter private).
 private=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-env.XXXXXX")
 trap 'rm -rf "$private"' EXIT
 mkdir -m 700 "$private/home" "$private/runtime"
