@@ -11,16 +11,19 @@ programs="zinobra:$bin/zinobra bare_qt:$bin/bare_qt gpick:gpick kcolorchooser:kc
 round=0
 while [ $round -lt "$runs" ]; do
     round=$((round + 1))
+    # shellcheck disable=SC2086 # the programs, and each one's command, are split at blanks
     order=$(echo $programs | tr ' ' '\n' | awk -v r=$round '{a[NR]=$0} END {
         for (i = 0; i < NR; i++) print a[(i + r) % NR + 1] }')
     for entry in $order; do
         name=${entry%%:*}
         command=${entry#*:}
+        # shellcheck disable=SC2086
         echo "$round $("$bin/zbench" frame $command)" >>"$out/frame_$name"
     done
     for entry in $order; do
         name=${entry%%:*}
         command=${entry#*:}
+        # shellcheck disable=SC2086
         echo "$round $("$bin/zbench" idle $command)" >>"$out/idle_$name"
     done
     echo "round $round of $runs" >&2

@@ -25,6 +25,7 @@ options="-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=O
     -DFEATURE_jpeg=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_opengl=ON"
 # The stamp names the source and the options, so a changed build is made anew.
+# shellcheck disable=SC2086,SC2116 # echo folds the options' line breaks and runs of blanks
 stamp="qt6-base $version; $(echo $options)"
 if [ -f "$prefix/zinobra-stamp" ] && [ "$(cat "$prefix/zinobra-stamp")" = "$stamp" ]; then
     echo "$prefix" >&3

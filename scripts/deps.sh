@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2034 # the lists are read by the scripts that source this
 # Sourced by the other scripts: installs the Debian/Ubuntu packages that are missing.
 # Usage: install_packages PACKAGE...
 install_packages() {

@@ -4,6 +4,7 @@
 # imagemagick.
 set -eu
 cd "$(dirname "$0")/.."
+# shellcheck disable=SC2016 # expanded by the inner shell, on the private server
 exec tests/support/with-xvfb.sh -screen 0 800x600x24 -- sh -c '
     xsetroot -solid "#2e7d32"
     build/bin/zinobra & pid=$!
