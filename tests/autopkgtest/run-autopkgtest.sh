@@ -24,7 +24,12 @@ before=$(dpkg-query -W -f '${Status}' zinobra 2>/dev/null || true)
 cleanup() {
     case $before in
     *" installed") ;;
-    *) $as_root dpkg --remove zinobra >/dev/null 2>&1 || true ;;
+    *)
+        # Waiting for dpkg's lock, which another program may hold.
+        DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 remove -y -q \
+            zinobra >"$work/remove.log" 2>&1 ||
+            { cat "$work/remove.log"; echo "zinobra could not be removed again"; }
+        ;;
     esac
     rm -rf "$work"
 }
