@@ -43,8 +43,9 @@ copy_checkout "$source" "$work/zinobra"
 deadline=$(($(date +%s) + $(wait_budget)))
 while :; do
     status=0
-    $as_root autopkgtest "$deb" "$work/zinobra/" -- null >"$work/autopkgtest.log" 2>&1 ||
-        status=$?
+    # In the C locale, as Debian's CI runs it, and so that dpkg's messages read as above.
+    $as_root env LC_ALL=C.UTF-8 autopkgtest "$deb" "$work/zinobra/" -- null \
+        >"$work/autopkgtest.log" 2>&1 || status=$?
     if [ "$status" -eq 0 ] || [ "$(date +%s)" -ge "$deadline" ] ||
         ! grep -q 'lock was locked by another process\|Could not get lock' "$work/autopkgtest.log"
     then

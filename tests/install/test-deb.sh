@@ -54,7 +54,7 @@ echo "Depends: $depends"
 # meets PACKAGE [RELATION VERSION]: a version of PACKAGE that this release offers, or that is
 # installed, meets the relation.
 meets() {
-    for version_here in $(apt-cache policy "$1" 2>/dev/null |
+    for version_here in $(LC_ALL=C apt-cache policy "$1" 2>/dev/null |
         sed -n 's/^ *\(Installed\|Candidate\): //p'); do
         [ "$version_here" != "(none)" ] || continue
         if [ $# -eq 1 ] || dpkg --compare-versions "$version_here" "$2" "$3"; then
