@@ -1,12 +1,17 @@
 # shellcheck shell=sh disable=SC2034 # the lists are read by the scripts that source this
-# Sourced by the other scripts: installs the Debian/Ubuntu packages that are missing.
-# Usage: install_packages PACKAGE...
-install_packages() {
-    missing=""
+# Sourced by the other scripts: the Debian packages that each of them needs, and their install.
+
+# missing_packages PACKAGE...: prints, each after a blank, those that are not installed.
+missing_packages() {
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-            missing="$missing $package"
+            printf ' %s' "$package"
     done
+}
+
+# install_packages PACKAGE...: installs those that are missing, through sudo when not root.
+install_packages() {
+    missing=$(missing_packages "$@")
     [ -n "$missing" ] || return 0
     sudo=""
     if [ "$(id -u)" -ne 0 ]; then
@@ -51,7 +56,7 @@ add_architecture() {
 # Whether this release offers PACKAGE (as the package lists last fetched tell).
 # Usage: package_available PACKAGE
 package_available() {
-    candidate=$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+    candidate=$(LC_ALL=C apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p')
     [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
 }
 

@@ -32,11 +32,8 @@ else
     for library in $cross_package_libraries $arm64_test_libraries; do
         arm64_packages="$arm64_packages $library:arm64"
     done
-    missing=""
-    for package in $arm64_packages; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-            missing="$missing $package"
-    done
+    # shellcheck disable=SC2086
+    missing=$(missing_packages $arm64_packages)
     # The plan on fresh package lists, those of the architecture just added among them (as root,
     # or where sudo can).
     if [ -n "$missing" ]; then

@@ -20,15 +20,7 @@ program=$work/root/usr/bin/zinobra
 file -b "$program" | grep -q '^ELF 64-bit LSB pie executable, ARM aarch64' ||
     fail "its program is no AArch64 executable: $(file -b "$program")"
 
-hardening-check "$program" >"$work/check.txt" 2>/dev/null || true
-cat "$work/check.txt"
-for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
-    "Immediate binding"; do
-    grep -q "^ $feature: yes" "$work/check.txt" || fail "not: $feature"
-done
-if grep -q '^ Fortify Source functions: no' "$work/check.txt"; then
-    fail "libc calls that are not fortified"
-fi
+"$(dirname "$0")/../support/check-hardening.sh" "$program"
 # Branch protection marks the program in its GNU properties (BTI and PAC), which
 # hardening-check does not read.
 flags=$(DEB_HOST_ARCH=arm64 DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)

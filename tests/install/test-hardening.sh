@@ -60,15 +60,7 @@ if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)' >&2; then
     fail "the packaged program has a library search path of its own"
 fi
 echo "no RPATH, no RUNPATH"
-hardening-check "$program" >"$work/check.txt" || true
-cat "$work/check.txt"
-for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
-    "Immediate binding"; do
-    grep -q "^ $feature: yes" "$work/check.txt" || fail "not: $feature"
-done
-if grep -q '^ Fortify Source functions: no' "$work/check.txt"; then
-    fail "libc calls that are not fortified"
-fi
+"$(dirname "$0")/../support/check-hardening.sh" "$program"
 
 # Where dpkg-buildflags is missing (an empty DPKG_BUILDFLAGS, as find_program leaves none): the
 # compiler's defaults.
