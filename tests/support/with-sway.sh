@@ -48,21 +48,6 @@ has_keyboard() {
     swaymsg -s "$socket" -t get_inputs | grep -q '"type": "keyboard"'
 }
 wait_until "the seat's keyboard" --alive $keyboard has_keyboard
-# Under load sway may run its config's exec before its XWayland has a display name: then sway is
-# asked again, until it has one.
-asked_display() {
-    if [ -s "$runtime/display" ]; then
-        read -r display <"$runtime/display" || display=""
-        [ -z "$display" ] || return 0
-    fi
-    swaymsg -s "$socket" exec \
-        "echo \"\${DISPLAY:-}\" >$runtime/display.new && mv $runtime/display.new $runtime/display" \
-        >/dev/null
-    return 1
-}
-if [ "$xwayland" = enable ] && [ -z "$display" ]; then
-    wait_until "sway's XWayland display" --alive $sway asked_display
-fi
 # Started now, so that it finds the keyboard.
 if [ "$xwayland" = enable ]; then
     use_compositor_display yes "$display"

@@ -28,6 +28,11 @@ compositor_folders() {
 # driver leaks at start-up). Qt warns once that it found no integration of that name.
 use_compositor_display() {
     if [ -n "$1" ]; then
+        if [ -z "$2" ]; then
+            echo "the compositor has no XWayland display:" >&2
+            grep -i xwayland "$runtime/log" | tail -n 3 >&2
+            exit 1
+        fi
         export DISPLAY="$2" QT_QPA_PLATFORM=xcb
         if [ -n "$as_compositor_user" ]; then
             # shellcheck disable=SC2086

@@ -50,12 +50,12 @@ env -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     XDG_CONFIG_HOME="$runtime/config" WLR_BACKENDS=headless WLR_RENDERER=pixman \
     WLR_LIBINPUT_NO_DEVICES=1 LABWC_UPDATE_ACTIVATION_ENV=no \
     $as_compositor_user labwc --config-dir "$runtime/config" \
-    --startup "sh -c 'echo \"\$WAYLAND_DISPLAY \${DISPLAY:-} \$LABWC_PID\" >$ready.new && mv $ready.new $ready'" \
+    --startup "sh -c 'echo \"\$WAYLAND_DISPLAY \$LABWC_PID \${DISPLAY:-}\" >$ready.new && mv $ready.new $ready'" \
     >"$runtime/log" 2>&1 &
 labwc=$!
 trap 'end_processes $labwc; rm -rf "$runtime" "$client_runtime"' EXIT
 wait_until "labwc to start" --alive $labwc test -e "$ready" || { cat "$runtime/log" >&2; exit 1; }
-read -r wayland_display display labwc_pid <"$ready"
+read -r wayland_display labwc_pid display <"$ready"
 
 export WAYLAND_DISPLAY="$runtime/$wayland_display" XDG_RUNTIME_DIR="$client_runtime"
 export LABWC_PID="$labwc_pid"
