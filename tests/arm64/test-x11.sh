@@ -63,8 +63,7 @@ start_program "$built"
 built_size="${WIDTH}x$HEIGHT"
 xdotool windowfocus --sync "$window"
 wait_until "the built program's window to be drawn" drawn || fail "its window was not drawn"
-xdotool windowfocus --sync "$window" key alt+F4
-wait_for_exit "$pid"
+close_window "$window" "$pid"
 
 start_program "$ZINOBRA_PROGRAM"
 [ "${WIDTH}x$HEIGHT" = "$built_size" ] ||
@@ -82,8 +81,7 @@ choose_colour "$window" alt+r 0 alt+t 0 Return
 wait_until "the dialog's row to show #ff0000" shows_colour "$window" ff0000 ||
     fail "the dialog's choice is not in its row"
 choose_colour "$window" Escape
-xdotool windowfocus --sync "$window" key alt+F4
-wait_for_exit "$pid"
+close_window "$window" "$pid"
 # shellcheck disable=SC2154 # set by wait_for_exit
 [ "$exit_status" -eq 0 ] || fail "closing it ended it with exit status $exit_status"
 printf '(255, 0, 0) #ff0000\nabgebrochen\n' | diff - "$work/out" ||

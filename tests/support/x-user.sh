@@ -32,6 +32,24 @@ wait_for_exit() {
     wait "$1" || exit_status=$?
 }
 
+# close_window WINDOW PID: closes the window as a user does, with Alt+F4 (the window manager's
+# key), pressed again about each second while the window is still there, since a press can go
+# astray on a busy machine, until process PID has ended; sets exit_status as wait_for_exit does.
+close_window() {
+    close_tries=0
+    wait_until "process $2 to end after Alt+F4" closed_after_key "$1" "$2" ||
+        fail "process $2 did not end"
+    wait_for_exit "$2"
+}
+closed_after_key() {
+    ! ended "$2" || return 0
+    if [ $((close_tries % 10)) -eq 0 ] && xdotool getwindowname "$1" >/dev/null 2>&1; then
+        xdotool windowfocus --sync "$1" key alt+F4 2>/dev/null || true
+    fi
+    close_tries=$((close_tries + 1))
+    return 1
+}
+
 # window_geometry WINDOW: sets X, Y, WIDTH and HEIGHT, in the X server's pixels, as the server
 # has them (xdotool's place of a framed window is off by the frame's offsets).
 window_geometry() {
