@@ -9,21 +9,27 @@ missing_packages() {
     done
 }
 
+# as_root WHY COMMAND: sets sudo to what runs a command as root here (nothing for root, sudo
+# otherwise); where there is no sudo, says WHY, names COMMAND to run as root, and stops.
+as_root() {
+    sudo=""
+    [ "$(id -u)" -ne 0 ] || return 0
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "$1" >&2
+        echo "There is no sudo here; as root, run:" >&2
+        echo "    $2" >&2
+        echo "then run this command again." >&2
+        exit 1
+    fi
+    sudo="sudo"
+}
+
 # install_packages PACKAGE...: installs those that are missing, through sudo when not root.
 install_packages() {
     missing=$(missing_packages "$@")
     [ -n "$missing" ] || return 0
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null 2>&1; then
-            echo "These Debian packages are missing:$missing" >&2
-            echo "There is no sudo here to install them; as root, run:" >&2
-            echo "    apt-get install --no-install-recommends$missing" >&2
-            echo "then run this command again." >&2
-            exit 1
-        fi
-        sudo="sudo"
-    fi
+    as_root "These Debian packages are missing:$missing" \
+        "apt-get install --no-install-recommends$missing"
     echo "Installing:$missing"
     # Another apt (a desktop's updater, a second build) may hold its lock for a while.
     $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
@@ -38,17 +44,8 @@ install_packages() {
 add_architecture() {
     [ "$1" != "$(dpkg --print-architecture)" ] || return 0
     ! dpkg --print-foreign-architectures | grep -qx "$1" || return 0
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null 2>&1; then
-            echo "The packages of the architecture $1 are not installable here yet." >&2
-            echo "There is no sudo here to allow them; as root, run:" >&2
-            echo "    dpkg --add-architecture $1" >&2
-            echo "then run this command again." >&2
-            exit 1
-        fi
-        sudo="sudo"
-    fi
+    as_root "The packages of the architecture $1 are not installable here yet." \
+        "dpkg --add-architecture $1"
     echo "Adding the architecture $1 beside $(dpkg --print-architecture)"
     $sudo dpkg --add-architecture "$1"
 }
