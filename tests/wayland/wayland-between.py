@@ -4,8 +4,10 @@ this program in between, which makes the compositor look like another:
   --hyprland-states   each window is marked maximized from its second configure on, as Hyprland
                       0.56 marks every window as it maps (to keep clients from drawing their own
                       frames) and never takes the mark off; each maximize and full-screen request
-                      of the command's windows is written to a file, one name a line (Hyprland
-                      takes a request to leave the maximized state as one to enter it)
+                      of the command's windows is written to a file, one name a line; and as
+                      Hyprland takes a request to leave the maximized state as one to enter it,
+                      a window given another size than its own (its minimum) that asks to leave
+                      is from then on given its own
   --client-frames     the compositor offers no frames of its own (no xdg-decoration), as GNOME:
                       Qt draws its own
 The command gets WAYLAND_DISPLAY of its own, ZINOBRA_TEST_STATE_REQUESTS (that file) and
@@ -13,6 +15,7 @@ ZINOBRA_TEST_CLIENT_PID (the process that the compositor sees as its windows' cl
 Usage: wayland-between.py [--hyprland-states] [--client-frames] -- command [args ...]"""
 
 import array
+import functools
 import os
 import socket
 import struct
@@ -36,6 +39,9 @@ class Objects:
         self.lock = threading.Lock()
         self.kind = {1: "wl_display"}
         self.configures = {}
+        # Each window's own size, and whether it is given it whatever the compositor's size.
+        self.own = {}
+        self.restored = set()
 
 
 def string_at(data, offset):
@@ -63,9 +69,12 @@ def from_client(objects, message, log):
             toplevel = struct.unpack_from("<I", message, 8)[0]
             objects.kind[toplevel] = "xdg_toplevel"
             objects.configures[toplevel] = 0
+        elif kind == "xdg_toplevel" and opcode == 8:
+            objects.own[target] = struct.unpack_from("<ii", message, 8)
         elif kind == "xdg_toplevel" and opcode in STATE_REQUESTS:
             log.write(STATE_REQUESTS[opcode] + "\n")
             log.flush()
+            objects.restored ^= {target}
     return message
 
 
@@ -80,6 +89,8 @@ def from_compositor(objects, message, options):
             gone = struct.unpack_from("<I", message, 8)[0]
             objects.kind.pop(gone, None)
             objects.configures.pop(gone, None)
+            objects.own.pop(gone, None)
+            objects.restored.discard(gone)
         elif kind == "wl_registry" and opcode == 0 and "--client-frames" in options:
             if string_at(message, 12)[0] in SERVER_FRAMES:
                 return b""
@@ -87,10 +98,12 @@ def from_compositor(objects, message, options):
             objects.configures[target] += 1
             width, height, length = struct.unpack_from("<iiI", message, 8)
             states = array.array("I", message[20:20 + length])
+            if target in objects.restored:
+                width, height = objects.own.get(target, (width, height))
             if objects.configures[target] > 1 and MAXIMIZED not in states:
                 states.append(MAXIMIZED)
-                body = struct.pack("<iiI", width, height, len(states) * 4) + states.tobytes()
-                return struct.pack("<II", target, (8 + len(body)) << 16 | opcode) + body
+            body = struct.pack("<iiI", width, height, len(states) * 4) + states.tobytes()
+            return struct.pack("<II", target, (8 + len(body)) << 16 | opcode) + body
     return message
 
 
@@ -138,10 +151,13 @@ def serve(listener, upstream, log, options):
         compositor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         compositor.connect(upstream)
         objects = Objects()
+        # Each connection's own objects, bound now: the next connection takes the name over.
+        to_compositor = functools.partial(from_client, objects, log=log)
+        to_client = functools.partial(from_compositor, objects, options=options)
         threading.Thread(target=forward, daemon=True,
-                         args=(client, compositor, lambda m: from_client(objects, m, log))).start()
+                         args=(client, compositor, to_compositor)).start()
         threading.Thread(target=forward, daemon=True,
-                         args=(compositor, client, lambda m: from_compositor(objects, m, options))).start()
+                         args=(compositor, client, to_client)).start()
 
 
 def main():
