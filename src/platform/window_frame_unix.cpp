@@ -37,11 +37,10 @@ void update_all(QWidget *widget)
 // that refuses sends nothing back, so only the QWindow's own signal tells in both cases: with
 // Qt's frame the state is taken back as soon as it is set.
 // Where the compositor draws the frame, the state is the compositor's to set, and only a state
-// that gives the window another size is taken back (labwc's maximize button, Hyprland's
-// maximize). Hyprland puts every window into the maximized state as it maps and never takes it
-// out, and takes a request to leave it as one to enter it: a request for a state that left the
-// size as it was would maximize the window there, and the next request would restore it, and so
-// on for ever.
+// that gives the window another size is taken back (Hyprland's maximize). Hyprland puts every
+// window into the maximized state as it maps and never takes it out, and takes a request to
+// leave it as one to enter it: a request for a state that left the size as it was would
+// maximize the window there, and the next request would restore it, and so on for ever.
 // Each state the compositor then applies changes the frame's margins (no shadows while
 // maximized), so Qt 6.8 draws into buffers of other sizes, and takes into them only what is
 // repainted; a widget that fills its own background (a result row) is left out of its parent's
