@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -29,25 +30,28 @@ void update_all(QWidget *widget)
     }
 }
 
-// Takes a fixed window straight back out of the maximized or full-screen state. Qt's own Wayland
-// decorations ask for that state whatever the window's size limits (Qt 6.4's maximize button,
-// Qt 6.8's title-bar double-click), and set it on the QWindow at once, before the compositor
-// answers; GNOME grants it (the frame jumps to the top-left corner), a compositor that refuses
-// sends nothing back, so only the QWindow's own signal tells in both cases.
+// Takes a fixed window back out of the maximized or full-screen state.
+// Qt's own Wayland decorations ask for that state whatever the window's size limits (Qt 6.4's
+// maximize button, Qt 6.8's title-bar double-click), and set it on the QWindow at once, before
+// the compositor answers; GNOME grants it (the frame jumps to the top-left corner), a compositor
+// that refuses sends nothing back, so only the QWindow's own signal tells in both cases: with
+// Qt's frame the state is taken back as soon as it is set.
+// Where the compositor draws the frame, the state is the compositor's to set, and only a state
+// that gives the window another size is taken back (Hyprland's maximize). Hyprland puts every
+// window into the maximized state as it maps and never takes it out, and takes a request to
+// leave it as one to enter it: a request for a state that left the size as it was would
+// maximize the window there, and the next request would restore it, and so on for ever.
 // Each state the compositor then applies changes the frame's margins (no shadows while
 // maximized), so Qt 6.8 draws into buffers of other sizes, and takes into them only what is
 // repainted; a widget that fills its own background (a result row) is left out of its parent's
 // repaint, so every widget is repainted.
 // On X11 a window manager that maximizes it all the same (labwc through XWayland) puts it back
-// at the screen's corner: there the hold also keeps the place where the window last stood at its
-// own size.
+// at the screen's corner: there the hold takes back every such state, and keeps the place where
+// the window last stood at its own size.
 class StateHold : public QObject
 {
   public:
-    StateHold(QWidget *window, bool keepsPlace)
-        : QObject(window), m_window(window), m_keepsPlace(keepsPlace)
-    {
-    }
+    StateHold(QWidget *window, bool onX11) : QObject(window), m_window(window), m_onX11(onX11) {}
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -57,15 +61,25 @@ class StateHold : public QObject
             if (m_handle) {
                 m_handle->installEventFilter(this);
                 connect(m_handle, &QWindow::windowStateChanged, this, [this] {
-                    if (m_handle->windowStates() & sized_by_the_screen) {
-                        m_handle->setWindowStates(m_handle->windowStates() & ~sized_by_the_screen);
-                        m_returning = m_place.has_value();
+                    if (m_onX11 || !m_handle->frameMargins().isNull() || m_resized) {
+                        takeBack();
                     }
+                    m_resized = false;
                 });
             }
         } else if (watched == m_handle && event->type() == QEvent::WindowStateChange) {
             update_all(m_window);
-        } else if (watched == m_handle && m_keepsPlace &&
+        } else if (watched == m_handle && !m_onX11 && event->type() == QEvent::Resize &&
+                   static_cast<QResizeEvent *>(event)->size() != m_window->minimumSize()) {
+            // Qt 6.11 resizes the window to the compositor's size before it tells of the state
+            // that came with it; Hyprland's maximize comes in the state the window had all along.
+            // Sizes that Qt tries before the window is first shown are not the compositor's.
+            if (m_handle->windowStates() & sized_by_the_screen) {
+                takeBack();
+            } else if (m_handle->isExposed()) {
+                m_resized = true;
+            }
+        } else if (watched == m_handle && m_onX11 &&
                    (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    m_handle->size() == m_window->minimumSize()) {
             // Back at its own size after it was taken out of the state: once at its place.
@@ -80,9 +94,19 @@ class StateHold : public QObject
     }
 
   private:
+    void takeBack()
+    {
+        if (m_handle->windowStates() & sized_by_the_screen) {
+            m_handle->setWindowStates(m_handle->windowStates() & ~sized_by_the_screen);
+            m_returning = m_place.has_value();
+        }
+    }
+
     QWidget *m_window;
-    bool m_keepsPlace;
+    bool m_onX11;
     QWindow *m_handle = nullptr;
+    // The compositor gave the window another size since it last set the window's state.
+    bool m_resized = false;
     std::optional<QPoint> m_place;
     bool m_returning = false;
 };
@@ -162,9 +186,9 @@ class MotifHints : public QObject
 } // namespace
 
 // The X11 window manager learns from the fixed size and the Motif hints that the window is
-// neither resized nor maximized; on Wayland, where Qt may draw the frame itself, the window also
-// keeps out of the maximized state. Qt names its Wayland plugins "wayland", "wayland-egl",
-// "wayland-brcm", ...
+// neither resized nor maximized; on Wayland, where Qt may draw the frame itself and a compositor
+// may maximize it all the same, the window also keeps out of the maximized state. Qt names its
+// Wayland plugins "wayland", "wayland-egl", "wayland-brcm", ...
 void window_frame::make_fixed(QWidget *window)
 {
     // Qt's offscreen platform, too, may have an X11 interface, without X windows.
