@@ -2,8 +2,9 @@
 # Makes a minimal Debian tree as a tarball, once, and prints its path as the last line: Debian
 # SUITE for ARCH (with ARCH2 beside it as a foreign architecture, and the packages named
 # installed), made by mmdebstrap from the archive that this machine's apt uses. The tarball is
-# kept in ${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/debian/, named by a hash of everything it is
-# made from, so a change to any of that makes a new one, and later calls reuse it.
+# kept in ${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/debian/ (or $ZINOBRA_DEBIAN_CACHE), named by a
+# hash of everything it is made from, so a change to any of that makes a new one, and later
+# calls reuse it.
 # Usage: debian-tarball.sh SUITE ARCH [--foreign-arch ARCH2] [--include PKG[,PKG...]]
 # Exits with 77 where it cannot work here (mmdebstrap missing; neither root nor user namespaces
 # with subordinate ids), saying why; with 2 on wrong arguments, 1 when mmdebstrap fails.
@@ -106,7 +107,7 @@ key=$(
         printf '%s\n' "$suite" "$architectures" "$includes" "$aptopt" "$sources"
     } | sha256sum | cut -c1-16
 )
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/debian
+cache=${ZINOBRA_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/debian}
 tarball="$cache/$suite-$(echo "$architectures" | tr , +)-$key.tar"
 if [ -f "$tarball" ]; then
     echo "$tarball"
@@ -114,8 +115,16 @@ if [ -f "$tarball" ]; then
 fi
 
 mkdir -p "$cache"
-# Made under a name of its own and renamed when whole: two runs that make the same tarball at
-# once each rename a whole one, and a run stopped half way leaves nothing under the name.
+# A second run that wants the same tarball while one makes it waits for that one (flock) and
+# takes its tarball. Made under a name of its own and renamed when whole: a run stopped half way
+# leaves nothing under the name, and where the lock cannot be had, two runs that make it at once
+# each rename a whole one.
+exec 9>>"$tarball.lock"
+flock 9 2>/dev/null || true
+if [ -f "$tarball" ]; then
+    echo "$tarball"
+    exit 0
+fi
 partial=$(mktemp "$tarball.XXXXXX")
 log=$(mktemp "$tarball.log.XXXXXX")
 trap 'rm -f "$partial" "$log"' EXIT
