@@ -13,7 +13,9 @@ set -eu
 source=$(cd "$1" && pwd)
 deb=$(built_deb "$(cd "$2" && pwd)")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# autopkgtest removes its testbed; one left by a run stopped half way holds files of the
+# testbed's users, which a user that is not root removes in a user namespace as the testbed's root.
+trap 'rm -rf "$work" 2>/dev/null || with_ids unshare --map-auto --map-root-user rm -rf "$work"' EXIT
 
 # The testbed holds, made once, what the package and its tests depend on, as apt would install
 # them with the package on a minimal Debian of this release, and what autopkgtest itself
@@ -54,7 +56,7 @@ cp "$deb" "$work/"
 deb="$work/${deb##*/}"
 status=0
 # In the C locale, as Debian's CI runs it.
-with_ids env LC_ALL=C.UTF-8 autopkgtest "$deb" "$work/zinobra/" -- \
+with_ids env LC_ALL=C.UTF-8 autopkgtest --output-dir "$work/output" "$deb" "$work/zinobra/" -- \
     unshare --tarball "$tree_tarball" --prefix "$work/testbed." \
     >"$work/autopkgtest.log" 2>&1 || status=$?
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
