@@ -132,11 +132,13 @@ trap 'exit 1' HUP INT TERM
 echo "making a Debian $suite tree for $architectures (once; kept as $tarball)" >&2
 started=$(date +%s)
 # The package lists stay in the tree, so that apt can install into it offline of this machine's.
+# The lock's descriptor is not handed on: mmdebstrap's hooks would get descriptors above 9, which
+# dash's redirections cannot name (seen with mmdebstrap 1.5 on Debian 13).
 # shellcheck disable=SC2086 # the sources are one mirror line each
 if ! printf '%s\n' "$sources" | mmdebstrap --mode="$mode" --variant=minbase --format=tar \
     --architectures="$architectures" ${includes:+--include="$includes"} \
     --aptopt="$aptopt" --skip=cleanup/apt/lists \
-    "$suite" "$partial" - >"$log" 2>&1; then
+    "$suite" "$partial" - >"$log" 2>&1 9>&-; then
     tail -n 40 "$log" >&2
     echo "debian-tarball.sh: mmdebstrap failed to make the Debian $suite tree" >&2
     exit 1
