@@ -15,8 +15,15 @@ deb=$(built_deb "$(cd "$2" && pwd)")
 work=$(mktemp -d)
 # autopkgtest removes its testbed; one left by a run stopped half way holds files of the
 # testbed's users, which a user that is not root removes in a user namespace as the testbed's root.
-trap 'rm -rf "$work" 2>/dev/null || with_ids unshare --map-auto --map-root-user rm -rf "$work"' EXIT
+trap 'rm -rf "$work" 2>/dev/null || unshare --map-auto --map-root-user rm -rf "$work"' EXIT
 
+# The testbed is made of user and mount namespaces, which the kernel gives no process in a chroot
+# (a developer's chroot of another release) nor in a container that forbids them.
+if ! unshare --user --map-root-user --mount true 2>/dev/null; then
+    echo "SKIP: no user namespaces here (a chroot, or a container without them), which" \
+        "autopkgtest's unshare backend needs for the testbed"
+    exit 77
+fi
 # The testbed holds, made once, what the package and its tests depend on, as apt would install
 # them with the package on a minimal Debian of this release, and what autopkgtest itself
 # installs there (dpkg-dev for the tests' source tree, apt-utils for its repository of the
@@ -26,7 +33,8 @@ tests_need=$(sed -n 's/^Depends://p' "$source/debian/tests/control" | tr ',' '\n
 debian_tree "$source"
 # shellcheck disable=SC2086 # the tests' dependencies are names, one a word
 simulate_install "$work/plan" "$tree_tarball" "$deb" $tests_need dpkg-dev apt-utils \
-    >"$work/plan.log" 2>&1 || { cat "$work/plan.log"; echo "FAIL: apt cannot install the tests' needs"; exit 1; }
+    >"$work/plan.log" 2>&1 ||
+    { cat "$work/plan.log"; echo "FAIL: apt cannot install the tests' needs"; exit 1; }
 rm -rf "$work/plan"
 needs=$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$work/plan.log" | grep -vx zinobra | paste -sd, -)
 debian_tree "$source" --include "$needs"
@@ -36,18 +44,31 @@ debian_tree "$source" --include "$needs"
 # own mount namespace alone, a copy of /etc/subuid and /etc/subgid with it mounted over them,
 # which newuidmap reads there. The range lies in 0x70000000 to 0x7fffffff, which no user or
 # container manager hands out; this run's process id picks one of its 4096 slots.
-with_ids() { "$@"; }
-if [ "$(id -u)" -eq 0 ] && ! grep -q '^root:' /etc/subuid /etc/subgid 2>/dev/null; then
+own_ids=""
+if [ "$(id -u)" -eq 0 ] &&
+    ! { grep -q '^root:' /etc/subuid 2>/dev/null && grep -q '^root:' /etc/subgid 2>/dev/null; }
+then
+    if [ ! -f /etc/subuid ] || [ ! -f /etc/subgid ]; then
+        echo "SKIP: no /etc/subuid and /etc/subgid to give root subordinate ids in for the testbed"
+        exit 77
+    fi
     range="root:$((0x70000000 + ($$ % 4096) * 65536)):65536"
     for ids in subuid subgid; do
-        { cat "/etc/$ids" 2>/dev/null || true; echo "$range"; } >"$work/$ids"
+        { grep -v '^root:' "/etc/$ids" || true; echo "$range"; } >"$work/$ids"
     done
-    with_ids() {
-        # shellcheck disable=SC2016 # expanded by the inner shell
-        unshare --mount --propagation private sh -c 'mount --bind "$1/subuid" /etc/subuid &&
-            mount --bind "$1/subgid" /etc/subgid && shift && exec "$@"' sh "$work" "$@"
-    }
+    own_ids=yes
 fi
+# in_namespace COMMAND...: runs COMMAND where root has those subordinate ids, in a mount namespace
+# of its own, or as it is where that is not needed.
+in_namespace() {
+    if [ -n "$own_ids" ]; then
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        unshare --mount sh -c 'mount --bind "$1/subuid" /etc/subuid &&
+            mount --bind "$1/subgid" /etc/subgid && shift && exec "$@"' sh "$work" "$@"
+    else
+        "$@"
+    fi
+}
 
 # The tests from a copy of the sources, without the build folders that autopkgtest would copy too;
 # the package from a copy, which autopkgtest links (a file of another user it could not).
@@ -56,7 +77,7 @@ cp "$deb" "$work/"
 deb="$work/${deb##*/}"
 status=0
 # In the C locale, as Debian's CI runs it.
-with_ids env LC_ALL=C.UTF-8 autopkgtest --output-dir "$work/output" "$deb" "$work/zinobra/" -- \
+in_namespace env LC_ALL=C.UTF-8 autopkgtest --output-dir "$work/output" "$deb" "$work/zinobra/" -- \
     unshare --tarball "$tree_tarball" --prefix "$work/testbed." \
     >"$work/autopkgtest.log" 2>&1 || status=$?
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
