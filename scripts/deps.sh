@@ -78,7 +78,10 @@ cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
 # and package tools (lintian checks the Debian package, devscripts' hardening-check its program,
 # autopkgtest runs its own tests, with what those depend on: xclip, xauth and man-db; git builds
-# the same commit again in another folder). A real desktop with its own picker: GNOME's
+# the same commit again in another folder; mmdebstrap makes the throw-away Debian trees in which
+# those tests install the package and apt is asked about it, and uidmap's newuidmap gives such
+# a tree's users ids of their own in a user namespace, which autopkgtest's unshare backend and
+# mmdebstrap's unshare mode need). A real desktop with its own picker: GNOME's
 # shell and portal backend, driven through the shell's own D-Bus interfaces by small Python tools
 # on GLib's bindings. And KDE's: a headless KWin with its own window frame and pointer (Breeze),
 # KDE's portal backend and Qt 5's Wayland plugin for that backend's windows; to build the input
@@ -91,6 +94,7 @@ cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr
 test_packages="xvfb xdotool x11-xserver-utils x11-utils
     sway xwayland wtype dbus-daemon xdg-desktop-portal
     desktop-file-utils appstream lintian devscripts autopkgtest xclip xauth man-db git
+    mmdebstrap uidmap
     gnome-shell xdg-desktop-portal-gnome python3-gi gir1.2-glib-2.0
     kwin-wayland kwin-style-breeze breeze-cursor-theme xdg-desktop-portal-kde qtwayland5
     plasma-wayland-protocols libwayland-bin libwayland-dev libxkbcommon-dev

@@ -1,59 +1,85 @@
 #!/bin/sh
-# Runs the Debian package's own tests (debian/tests) as Debian's CI runs them, with autopkgtest
-# and its null backend, on the package that debian_package_build made. That backend installs the
-# package and what its tests depend on into this system: it takes root, or sudo without a
-# password, or the test skips, saying so. A zinobra that was not installed before is removed
-# again afterwards (what the tests depend on stays installed); one that was is replaced by the
-# package just built. Usage: run-autopkgtest.sh SOURCE_DIR BUILD_DIR
+# Runs the Debian package's own tests (debian/tests) as Debian's CI runs them, with autopkgtest,
+# on the package that debian_package_build made, in a throw-away testbed: autopkgtest's unshare
+# backend unpacks a minimal Debian of this machine's release (scripts/debian-tarball.sh, which
+# has the tests' dependencies and the package's in it already, so that nothing is fetched each
+# time), installs the package there and runs the tests there, as that testbed's root and its
+# user. This machine's dpkg, its packages and an installed zinobra stay as they were, and two
+# runs side by side each have their own. Where this machine gives no user namespaces with
+# subordinate ids (/etc/subuid) to a user that is not root, the test skips, saying so.
+# Usage: run-autopkgtest.sh SOURCE_DIR BUILD_DIR
 set -eu
 . "$(dirname "$0")/../install/debian-package.sh"
-. "$(dirname "$0")/../support/wait.sh"
-as_root=""
-if [ "$(id -u)" -ne 0 ]; then
-    if ! sudo -n true 2>/dev/null; then
-        echo "SKIP: autopkgtest's null backend installs the package into this system, which" \
-            "takes root or sudo without a password"
-        exit 77
-    fi
-    as_root="sudo -n"
-fi
 source=$(cd "$1" && pwd)
 deb=$(built_deb "$(cd "$2" && pwd)")
 work=$(mktemp -d)
-before=$(dpkg-query -W -f '${Status}' zinobra 2>/dev/null || true)
-cleanup() {
-    case $before in
-    *" installed") ;;
-    *)
-        # Waiting for dpkg's lock, which another program may hold.
-        DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 remove -y -q \
-            zinobra >"$work/remove.log" 2>&1 ||
-            { cat "$work/remove.log"; echo "zinobra could not be removed again"; }
-        ;;
-    esac
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# autopkgtest removes its testbed; one left by a run stopped half way holds files of the
+# testbed's users, which a user that is not root removes in a user namespace as the testbed's root.
+trap 'rm -rf "$work" 2>/dev/null || unshare --map-auto --map-root-user rm -rf "$work"' EXIT
 
-# The tests from a copy of the sources, without the build folders that autopkgtest would copy too.
-copy_checkout "$source" "$work/zinobra"
-# Another program's apt or dpkg (a desktop's updater) may hold dpkg's lock as autopkgtest
-# installs: then it fails, naming the lock, and is run again, a second later, until the wait
-# budget is spent.
-deadline=$(($(date +%s) + $(wait_budget)))
-while :; do
-    status=0
-    # In the C locale, as Debian's CI runs it, and so that dpkg's messages read as above.
-    $as_root env LC_ALL=C.UTF-8 autopkgtest "$deb" "$work/zinobra/" -- null \
-        >"$work/autopkgtest.log" 2>&1 || status=$?
-    if [ "$status" -eq 0 ] || [ "$(date +%s)" -ge "$deadline" ] ||
-        ! grep -q 'lock was locked by another process\|Could not get lock' "$work/autopkgtest.log"
-    then
-        break
+# The testbed is made of user and mount namespaces, which the kernel gives no process in a chroot
+# (a developer's chroot of another release) nor in a container that forbids them.
+if ! unshare --user --map-root-user --mount true 2>/dev/null; then
+    echo "SKIP: no user namespaces here (a chroot, or a container without them), which" \
+        "autopkgtest's unshare backend needs for the testbed"
+    exit 77
+fi
+# The testbed holds, made once, what the package and its tests depend on, as apt would install
+# them with the package on a minimal Debian of this release, and what autopkgtest itself
+# installs there (dpkg-dev for the tests' source tree, apt-utils for its repository of the
+# package): then each test's fresh testbed fetches nothing.
+tests_need=$(sed -n 's/^Depends://p' "$source/debian/tests/control" | tr ',' '\n' |
+    sed 's/[[:space:]]//g' | grep -v '^$\|^@\|^zinobra$')
+debian_tree "$source"
+# shellcheck disable=SC2086 # the tests' dependencies are names, one a word
+simulate_install "$work/plan" "$tree_tarball" "$deb" $tests_need dpkg-dev apt-utils \
+    >"$work/plan.log" 2>&1 ||
+    { cat "$work/plan.log"; echo "FAIL: apt cannot install the tests' needs"; exit 1; }
+rm -rf "$work/plan"
+needs=$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$work/plan.log" | grep -vx zinobra | paste -sd, -)
+debian_tree "$source" --include "$needs"
+
+# The testbed's users are mapped onto subordinate ids of the user that runs it (unshare
+# --map-auto). A machine gives root none of its own as a rule: then it has a range in this run's
+# own mount namespace alone, a copy of /etc/subuid and /etc/subgid with it mounted over them,
+# which newuidmap reads there. The range lies in 0x70000000 to 0x7fffffff, which no user or
+# container manager hands out; this run's process id picks one of its 4096 slots.
+own_ids=""
+if [ "$(id -u)" -eq 0 ] &&
+    ! { grep -q '^root:' /etc/subuid 2>/dev/null && grep -q '^root:' /etc/subgid 2>/dev/null; }
+then
+    if [ ! -f /etc/subuid ] || [ ! -f /etc/subgid ]; then
+        echo "SKIP: no /etc/subuid and /etc/subgid to give root subordinate ids in for the testbed"
+        exit 77
     fi
-    echo "another program holds dpkg's lock: autopkgtest once more"
-    sleep 1
-done
+    range="root:$((0x70000000 + ($$ % 4096) * 65536)):65536"
+    for ids in subuid subgid; do
+        { grep -v '^root:' "/etc/$ids" || true; echo "$range"; } >"$work/$ids"
+    done
+    own_ids=yes
+fi
+# in_namespace COMMAND...: runs COMMAND where root has those subordinate ids, in a mount namespace
+# of its own, or as it is where that is not needed.
+in_namespace() {
+    if [ -n "$own_ids" ]; then
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        unshare --mount sh -c 'mount --bind "$1/subuid" /etc/subuid &&
+            mount --bind "$1/subgid" /etc/subgid && shift && exec "$@"' sh "$work" "$@"
+    else
+        "$@"
+    fi
+}
+
+# The tests from a copy of the sources, without the build folders that autopkgtest would copy too;
+# the package from a copy, which autopkgtest links (a file of another user it could not).
+copy_checkout "$source" "$work/zinobra"
+cp "$deb" "$work/"
+deb="$work/${deb##*/}"
+status=0
+# In the C locale, as Debian's CI runs it.
+in_namespace env LC_ALL=C.UTF-8 autopkgtest --output-dir "$work/output" "$deb" "$work/zinobra/" -- \
+    unshare --tarball "$tree_tarball" --prefix "$work/testbed." \
+    >"$work/autopkgtest.log" 2>&1 || status=$?
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
 if [ "$status" -ne 0 ]; then
     cat "$work/autopkgtest.log"

@@ -28,3 +28,43 @@ built_deb() {
     fi
     echo "$built_deb_path"
 }
+
+# debian_tree SOURCE_DIR [--include PKG[,PKG...]]: sets tree_tarball to a tarball of a minimal
+# Debian of this machine's release and architecture, with the packages named in it (made once
+# by scripts/debian-tarball.sh, then taken from its cache). Where no such tree can be made here,
+# says why and ends the test as skipped (77).
+debian_tree() {
+    tree_script="$1/scripts/debian-tarball.sh"
+    shift
+    tree_status=0
+    # shellcheck disable=SC2034 # read by the scripts that source this
+    tree_tarball=$("$tree_script" "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)" \
+        "$(dpkg --print-architecture)" "$@") || tree_status=$?
+    case $tree_status in
+    0) ;;
+    77) echo "SKIP: no Debian tree to try the package in (see above)"; exit 77 ;;
+    *) echo "FAIL: scripts/debian-tarball.sh exited with $tree_status"; exit 1 ;;
+    esac
+}
+
+# simulate_install WORK TARBALL APT_ARGUMENT...: apt's plan (apt-get --simulate install) on the
+# dpkg state and package lists of the Debian tree in TARBALL, unpacked in the new folder WORK,
+# as on a machine of this release where neither zinobra nor anything beyond the tree is
+# installed, whatever is installed here and whichever architectures dpkg has here. Needs no
+# root; prints apt's output.
+simulate_install() {
+    mkdir "$1" "$1/cache"
+    tar -x -C "$1" -f "$2" ./etc/apt ./var/lib/dpkg ./var/lib/apt/lists
+    cat >"$1/apt.conf" <<CONF
+Dir "$1/";
+Dir::State::status "$1/var/lib/dpkg/status";
+Dir::Cache "$1/cache/";
+Debug::NoLocking "true";
+APT::Architecture "$(head -n 1 "$1/var/lib/dpkg/arch")";
+APT::Architectures { $(sed 's/.*/"&";/' "$1/var/lib/dpkg/arch" | tr '\n' ' ')};
+CONF
+    simulate_work=$1
+    shift 2
+    APT_CONFIG="$simulate_work/apt.conf" LC_ALL=C apt-get install --simulate \
+        --no-install-recommends "$@"
+}

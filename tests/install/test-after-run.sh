@@ -1,9 +1,10 @@
 #!/bin/sh
 # The README's steps in a fresh copy of the checkout, as written: the run command's build (all
 # of the run command but the start), then the install into a prefix from that build, and the
-# Debian package by scripts/package.sh, whose last line is the .deb's path in the checkout, as
-# apt would install it (simulated); it depends on what the package of the test command
-# (debian_package_build, in BUILD_DIR) depends on. The run command meets a desktop's program
+# Debian package by scripts/package.sh, whose last line is the .deb's path in the checkout; it
+# depends on what the package of the test command (debian_package_build, in BUILD_DIR) depends
+# on, and apt would install it (simulated, on a machine of this release without zinobra; skipped
+# where no Debian tree for that can be made here). The run command meets a desktop's program
 # whose tests' tools are missing (a stand-in kwin_wayland, KDE's protocol descriptions hidden
 # from CMake), which it must not need. Usage: test-after-run.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -37,12 +38,6 @@ case $deb in
 *) tail -n 5 "$work/package.log"; echo "FAIL: not a .deb in the checkout, last: $deb"; exit 1 ;;
 esac
 echo "ok: packaged after the run command: $deb"
-# As the README has it: apt-get install ./that.deb, from the checkout.
-relative="./${deb#"$checkout"/}"
-{ apt-get install --simulate --no-install-recommends "$relative" >"$work/apt.log" 2>&1 &&
-    grep -q '^Inst zinobra ' "$work/apt.log"; } ||
-    { cat "$work/apt.log"; echo "FAIL: apt-get install $relative"; exit 1; }
-echo "ok: apt-get install $relative (simulated)"
 depends=$(dpkg-deb -f "$deb" Depends)
 tested_depends=$(dpkg-deb -f "$(built_deb "$tested_build")" Depends)
 [ "$depends" = "$tested_depends" ] || {
@@ -51,3 +46,11 @@ tested_depends=$(dpkg-deb -f "$(built_deb "$tested_build")" Depends)
     exit 1
 }
 echo "ok: the same Depends as the test command's package's: $depends"
+# As the README has it: apt-get install ./that.deb, from the checkout, on a machine of this
+# release without zinobra (a minimal Debian tree's dpkg state, not this machine's).
+relative="./${deb#"$checkout"/}"
+debian_tree "$source"
+{ simulate_install "$work/tree" "$tree_tarball" "$relative" >"$work/apt.log" 2>&1 &&
+    grep -q '^Inst zinobra ' "$work/apt.log"; } ||
+    { cat "$work/apt.log"; echo "FAIL: apt-get install $relative"; exit 1; }
+echo "ok: apt-get install $relative (simulated)"

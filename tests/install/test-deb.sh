@@ -1,8 +1,10 @@
 #!/bin/sh
 # Checks the Debian package that scripts/package.sh made (the test debian_package_build): its
 # contents, its dependencies, its version and changelog, its debug-symbols package beside it,
-# that lintian finds no error and no warning in it nor in the source package, that apt could
-# install it, and that the program it holds starts with its icon. Runs on an X server.
+# that lintian finds no error and no warning in it nor in the source package, that the program
+# it holds starts with its icon, and that apt could install it on a machine of this release
+# where it is not installed (skipped where no Debian tree for that can be made here). Runs on an
+# X server.
 # Usage: test-deb.sh SOURCE_DIR BUILD_DIR
 set -eu
 . "$(dirname "$0")/debian-package.sh"
@@ -119,12 +121,16 @@ copy_checkout "$source" "$work/zinobra-$version"
 lintian --fail-on error,warning --display-info "$work/zinobra_$version.dsc" 2>&1
 echo "lintian: no errors, no warnings"
 
-# apt would install it with everything it depends on (a simulation: the system stays as it is).
-apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
-    { cat "$work/apt.log"; fail "apt cannot install the package"; }
-grep -q '^Inst zinobra ' "$work/apt.log" || { cat "$work/apt.log"; exit 1; }
-echo "apt: installable"
-
 # The packaged, stripped program, unpacked, finds its icon as it would under /usr.
 . "$(dirname "$0")/window-icon.sh"
 has_icon "$work/root/usr/bin/zinobra"
+echo "the packaged program shows its icon"
+
+# apt would install it with everything it depends on, on a machine of this release without it
+# (a simulation on a minimal Debian tree's dpkg state: whether and which zinobra is installed
+# here does not count). Last, as where no such tree can be made here the test ends as skipped.
+debian_tree "$source"
+simulate_install "$work/tree" "$tree_tarball" "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt cannot install the package"; }
+grep -q '^Inst zinobra ' "$work/apt.log" || { cat "$work/apt.log"; exit 1; }
+echo "apt: installable"
