@@ -1,0 +1,106 @@
+#!/bin/sh
+# A throw-away Debian tree, from a tarball that scripts/debian-tarball.sh made: unpacked into a
+# folder, commands run in it through chroot, removed again. The machine's own dpkg and mounts
+# stay as they are: every command runs in a mount namespace of its own (unshare), in which the
+# machine's /proc, /dev, /sys and /tmp (where the sockets of X servers, compositors and buses are)
+# are bound into the tree; the mounts end with the command, however it ends. As root that is all;
+# another user gets a user namespace in which they are root, and the tree's files are theirs.
+# A tree of another architecture (arm64) runs through qemu-user's binfmt handler.
+# Usage:
+#   debian-tree.sh unpack TARBALL DIR   DIR (new or empty) gets the tree
+#   debian-tree.sh run DIR [--bind PATH]... -- COMMAND [ARGS ...]
+#                                       COMMAND (a path in the tree) run there as root, with the
+#                                       environment it is given; --bind PATH binds the machine's
+#                                       PATH at the same place in the tree too
+#   debian-tree.sh remove DIR
+#   debian-tree.sh check                exits 0 where it can work here, else says why (exit 1)
+# The commands that the tree runs are exec'd: `run` keeps its process id.
+set -eu
+
+fail() {
+    echo "debian-tree.sh: $*" >&2
+    exit 1
+}
+
+# The namespaces a command gets: a mount namespace as root; another user also a user namespace
+# in which they are root (the tree's files, unpacked by them, are root's in there).
+namespaces() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "--mount"
+    else
+        echo "--mount --user --map-root-user"
+    fi
+}
+
+check() {
+    command -v unshare >/dev/null || { echo "there is no unshare (util-linux)" >&2; return 1; }
+    # shellcheck disable=SC2046
+    unshare $(namespaces) true 2>/dev/null || {
+        if [ "$(id -u)" -eq 0 ]; then
+            echo "unshare cannot make a mount namespace here" >&2
+        else
+            echo "this user cannot make user namespaces here (run it as root)" >&2
+        fi
+        return 1
+    }
+}
+
+[ $# -ge 1 ] || fail "usage: debian-tree.sh unpack|run|remove|check ..."
+action=$1
+shift
+case $action in
+check)
+    check
+    ;;
+unpack)
+    [ $# -eq 2 ] || fail "usage: debian-tree.sh unpack TARBALL DIR"
+    [ -f "$1" ] || fail "no tarball $1"
+    check || fail "cannot unpack a tree here"
+    mkdir -p "$2"
+    # The tree's device nodes are not made: the machine's /dev is bound over them. Another
+    # user's user namespace has no other users: the files are all theirs.
+    owners=--same-owner
+    [ "$(id -u)" -eq 0 ] || owners=--no-same-owner
+    # shellcheck disable=SC2046
+    unshare $(namespaces) tar -C "$2" --exclude='./dev/*' --numeric-owner $owners -xf "$1" ||
+        fail "cannot unpack $1 into $2"
+    # Its name service as the machine's, for apt's downloads.
+    cp /etc/resolv.conf "$2/etc/resolv.conf" 2>/dev/null || :
+    ;;
+run)
+    [ $# -ge 1 ] || fail "usage: debian-tree.sh run DIR [--bind PATH]... -- COMMAND [ARGS ...]"
+    tree=$(cd "$1" && pwd)
+    shift
+    binds="/proc /dev /sys /tmp"
+    # The temporary folder where the tests keep their homes, runtime folders and sockets.
+    case ${TMPDIR:-/tmp} in /tmp | /tmp/*) ;; *) binds="$binds $TMPDIR" ;; esac
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        { [ "$1" = "--bind" ] && [ $# -ge 2 ]; } || fail "not --bind PATH: $1"
+        binds="$binds $(cd "$2" && pwd)"
+        shift 2
+    done
+    [ $# -ge 2 ] || fail "no -- and command"
+    shift
+    [ -d "$tree/usr" ] || fail "$tree holds no Debian tree"
+    # The mounts, then the command; exec all the way, so that it keeps this process id.
+    # shellcheck disable=SC2016,SC2046
+    exec unshare $(namespaces) --propagation private sh -c '
+        tree=$1 binds=$2
+        shift 2
+        for path in $binds; do
+            mkdir -p "$tree$path"
+            mount --rbind "$path" "$tree$path" || exit 1
+        done
+        exec chroot "$tree" "$@"' sh "$tree" "$binds" "$@"
+    ;;
+remove)
+    [ $# -eq 1 ] || fail "usage: debian-tree.sh remove DIR"
+    # Nothing is mounted in it outside the commands' namespaces; never beyond its file system.
+    [ -d "$1" ] || exit 0
+    [ "$(id -u)" -eq 0 ] || chmod -R u+w "$1"
+    rm -rf --one-file-system "$1"
+    ;;
+*)
+    fail "unknown action $action (unpack, run, remove, check)"
+    ;;
+esac
