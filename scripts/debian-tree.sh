@@ -13,6 +13,8 @@
 #                                       environment it is given; --bind PATH binds the machine's
 #                                       PATH at the same place in the tree too
 #   debian-tree.sh remove DIR
+#   debian-tree.sh once TARBALL [--bind PATH]... -- COMMAND [ARGS ...]
+#                                       unpack, run and remove in one, in a temporary folder
 #   debian-tree.sh check                exits 0 where it can work here, else says why (exit 1)
 # The commands that the tree runs are exec'd: `run` keeps its process id.
 set -eu
@@ -45,7 +47,7 @@ check() {
     }
 }
 
-[ $# -ge 1 ] || fail "usage: debian-tree.sh unpack|run|remove|check ..."
+[ $# -ge 1 ] || fail "usage: debian-tree.sh unpack|run|remove|once|check ..."
 action=$1
 shift
 case $action in
@@ -93,6 +95,18 @@ run)
         done
         exec chroot "$tree" "$@"' sh "$tree" "$binds" "$@"
     ;;
+once)
+    [ $# -ge 1 ] || fail "usage: debian-tree.sh once TARBALL [--bind PATH]... -- COMMAND [ARGS ...]"
+    tarball=$1
+    shift
+    root=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-tree.XXXXXX")
+    trap '"$0" remove "$root"' EXIT
+    trap 'exit 1' INT TERM HUP
+    "$0" unpack "$tarball" "$root"
+    status=0
+    "$0" run "$root" "$@" || status=$?
+    exit $status
+    ;;
 remove)
     [ $# -eq 1 ] || fail "usage: debian-tree.sh remove DIR"
     # Nothing is mounted in it outside the commands' namespaces; never beyond its file system.
@@ -101,6 +115,6 @@ remove)
     rm -rf --one-file-system "$1"
     ;;
 *)
-    fail "unknown action $action (unpack, run, remove, check)"
+    fail "unknown action $action (unpack, run, remove, once, check)"
     ;;
 esac

@@ -38,18 +38,6 @@ install_packages() {
         --no-install-recommends $missing
 }
 
-# add_architecture ARCH: lets dpkg install packages of another architecture beside the machine's
-# own (multiarch), through sudo when not root; without either it names the command and stops.
-# apt fetches the architecture's package lists with its next update (install_packages's).
-add_architecture() {
-    [ "$1" != "$(dpkg --print-architecture)" ] || return 0
-    ! dpkg --print-foreign-architectures | grep -qx "$1" || return 0
-    as_root "The packages of the architecture $1 are not installable here yet." \
-        "dpkg --add-architecture $1"
-    echo "Adding the architecture $1 beside $(dpkg --print-architecture)"
-    $sudo dpkg --add-architecture "$1"
-}
-
 # Whether this release offers PACKAGE (as the package lists last fetched tell).
 # Usage: package_available PACKAGE
 package_available() {
@@ -77,6 +65,15 @@ package_packages="dpkg-dev debhelper build-essential cmake ninja-build pkgconf q
 cross_tree_packages="mmdebstrap"
 cross_package_packages="dpkg-dev debhelper build-essential cmake ninja-build qt6-base-dev-tools"
 cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr0-dev"
+
+# cross_tree ARCH: makes that Debian tree once (scripts/debian-tarball.sh) and prints its tarball.
+cross_tree() {
+    included="crossbuild-essential-$1"
+    for package in $cross_package_packages; do included="$included,$package"; done
+    for library in $cross_package_libraries; do included="$included,$library:$1"; done
+    scripts/debian-tarball.sh "$release" "$(dpkg --print-architecture)" --foreign-arch "$1" \
+        --include "$included"
+}
 
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop

@@ -29,12 +29,7 @@ else
     # shellcheck disable=SC2086
     install_packages $cross_tree_packages
     scripts/debian-tree.sh check || { echo "The cross build's Debian tree cannot run here." >&2; exit 1; }
-    included="crossbuild-essential-$arch"
-    for package in $cross_package_packages; do included="$included,$package"; done
-    for library in $cross_package_libraries; do included="$included,$library:$arch"; done
-    echo "The Debian tree for the cross build (made once, then kept)" >&2
-    tarball=$(scripts/debian-tarball.sh "$release" "$native" --foreign-arch "$arch" \
-        --include "$included" | tail -n 1)
+    tarball=$(cross_tree "$arch" | tail -n 1)
     out=$out-$arch
     cross="--host-arch=$arch --build-profiles=cross,nocheck"
 fi
@@ -50,18 +45,13 @@ for entry in * .[!.]*; do
 done
 
 if [ -z "$cross" ]; then
-    # shellcheck disable=SC2086
-    (cd "$tree" && dpkg-buildpackage --build=binary --no-sign $cross)
+    (cd "$tree" && dpkg-buildpackage --build=binary --no-sign)
 else
-    # In the tree, which sees build-deb-ARCH/ at the same path; removed again however it ends.
-    root=$out.tree
-    scripts/debian-tree.sh remove "$root"
-    trap 'scripts/debian-tree.sh remove "$root"' EXIT
-    trap 'exit 1' INT TERM HUP
-    scripts/debian-tree.sh unpack "$tarball" "$root"
+    # In the tree, which sees build-deb-ARCH/ at the same path.
     # shellcheck disable=SC2016,SC2086 # the inner shell expands $1 and $@
-    scripts/debian-tree.sh run "$root" --bind "$out" -- /usr/bin/env LC_ALL=C.UTF-8 HOME=/root \
-        PATH=/usr/sbin:/usr/bin:/sbin:/bin /bin/sh -c 'cd "$1" && shift && exec dpkg-buildpackage "$@"' \
+    scripts/debian-tree.sh once "$tarball" --bind "$out" -- /usr/bin/env LC_ALL=C.UTF-8 \
+        HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/sh -c 'cd "$1" && shift && exec dpkg-buildpackage "$@"' \
         sh "$tree" --build=binary --no-sign $cross
 fi
 deb=$out/zinobra_${version}_$arch.deb

@@ -18,47 +18,47 @@ else
     echo "$windows_left_out" >&2
 fi
 
-# The arm64 package and its tests under qemu-user, on an amd64 machine. Making it adds arm64 as
-# a foreign architecture and installs arm64 libraries beside the machine's own; as their
-# versions must match the machine's own libraries, that is done only where it removes and
-# upgrades none of the machine's packages (simulated first), and otherwise left out, saying why.
+# The arm64 package and its tests, on an amd64 machine: the package cross-built in a Debian tree
+# of its own (scripts/package.sh --arch arm64), installed and run in an arm64 Debian of this
+# release, which runs under qemu-user through the kernel's binfmt handler; both trees are made
+# once and kept (scripts/debian-tarball.sh). The machine's dpkg gets no foreign architecture.
+# The handler needs binfmt_misc mounted, which takes root (containers do not mount it).
 arm64_left_out=""
-arm64_option=""
+arm64_options=""
+binfmt=/proc/sys/fs/binfmt_misc
 if [ "$(dpkg --print-architecture)" != amd64 ]; then
     arm64_left_out="The arm64 package and its tests do not run here: they emulate arm64 on amd64."
 else
-    add_architecture arm64
-    arm64_packages="$arm64_test_packages $cross_package_packages crossbuild-essential-arm64"
-    for library in $cross_package_libraries $arm64_test_libraries; do
-        arm64_packages="$arm64_packages $library:arm64"
-    done
     # shellcheck disable=SC2086
-    missing=$(missing_packages $arm64_packages)
-    # The plan on fresh package lists, those of the architecture just added among them (as root,
-    # or where sudo can).
-    if [ -n "$missing" ]; then
-        if [ "$(id -u)" -eq 0 ]; then
-            apt-get -o DPkg::Lock::Timeout=600 update -q
-        elif command -v sudo >/dev/null 2>&1; then
-            sudo apt-get -o DPkg::Lock::Timeout=600 update -q
-        fi
-        # shellcheck disable=SC2086
-        if ! plan=$(apt-get -s -q install --no-install-recommends $missing 2>&1); then
-            arm64_left_out="The arm64 package and its tests do not run here: apt cannot install their arm64 packages: $(echo "$plan" | tail -n 3)"
-        elif echo "$plan" | grep -E '^(Remv |Inst [^ ]+ \[)'; then
-            arm64_left_out="The arm64 package and its tests do not run here: their arm64 packages would remove or upgrade the packages above (upgrade first)."
-        fi
+    install_packages $arm64_test_packages
+    # As root, or through sudo where it needs no password; else left out, naming the commands.
+    root=""
+    [ "$(id -u)" -eq 0 ] || root="sudo -n"
+    if [ ! -f "$binfmt/register" ] && ! $root mount -t binfmt_misc binfmt_misc "$binfmt"; then
+        arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot (as root: mount -t binfmt_misc binfmt_misc $binfmt)."
+    elif ! grep -qx enabled "$binfmt/qemu-aarch64" 2>/dev/null &&
+        ! $root update-binfmts --enable qemu-aarch64; then
+        arm64_left_out="The arm64 package and its tests do not run here: the binfmt handler for arm64 programs is not enabled, and this user cannot (as root: update-binfmts --enable qemu-aarch64)."
     fi
-    if [ -z "$arm64_left_out" ]; then
-        # shellcheck disable=SC2086
-        install_packages $arm64_packages
-        log=$(mktemp)
-        scripts/package.sh --arch arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
-        arm64_deb=$(tail -n 1 "$log")
-        rm "$log"
-        echo "The arm64 package: $arm64_deb"
-        arm64_option="-DZINOBRA_ARM64_PACKAGE=$arm64_deb"
+    if [ -z "$arm64_left_out" ] && ! why=$(scripts/debian-tree.sh check 2>&1); then
+        arm64_left_out="The arm64 package and its tests do not run here: $why."
     fi
+fi
+if [ -z "$arm64_left_out" ]; then
+    log=$(mktemp)
+    scripts/package.sh --arch arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
+    arm64_deb=$(tail -n 1 "$log")
+    echo "The arm64 package: $arm64_deb"
+    # The trees that the tests unpack: the cross build's (made just now) and the arm64 Debian.
+    cross_tree=$(cross_tree arm64 | tail -n 1)
+    # shellcheck disable=SC2086
+    arm64_tree=$(scripts/debian-tarball.sh "$release" arm64 \
+        --include "$(echo $arm64_tree_packages | tr ' ' ,)" 2>"$log" | tail -n 1) ||
+        { cat "$log"; exit 1; }
+    rm "$log"
+    echo "The arm64 Debian: $arm64_tree"
+    arm64_options="-DZINOBRA_ARM64_PACKAGE=$arm64_deb -DZINOBRA_ARM64_TREE=$arm64_tree
+        -DZINOBRA_ARM64_CROSS_TREE=$cross_tree"
 fi
 [ -z "$arm64_left_out" ] || echo "$arm64_left_out" >&2
 # What is left out, once more at the end.
@@ -72,7 +72,7 @@ trap say_left_out EXIT
 configure_options="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     -DBUILD_TESTING=ON -DZINOBRA_REQUIRE_ALL_TESTS=ON"
 # shellcheck disable=SC2086
-cmake -S . -B build $configure_options $arm64_option
+cmake -S . -B build $configure_options $arm64_options
 cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 
