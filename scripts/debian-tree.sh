@@ -15,7 +15,8 @@
 #   debian-tree.sh remove DIR
 #   debian-tree.sh once TARBALL [--bind PATH]... -- COMMAND [ARGS ...]
 #                                       unpack, run and remove in one, in a temporary folder
-#   debian-tree.sh check                exits 0 where it can work here, else says why (exit 1)
+#   debian-tree.sh check [ARCH]         exits 0 where it can work here (with a tree of Debian
+#                                       architecture ARCH, when given), else says why (exit 1)
 # The commands that the tree runs are exec'd: `run` keeps its process id.
 set -eu
 
@@ -35,6 +36,20 @@ namespaces() {
 }
 
 check() {
+    # Another architecture's programs start through qemu-user, when the kernel has its handler
+    # with the F flag (the emulator opened at registration, so that it works inside a chroot).
+    if [ -n "${1:-}" ] && [ "$1" != "$(dpkg --print-architecture)" ]; then
+        qemu=$(echo "$1" | sed 's/^arm64$/aarch64/; s/^amd64$/x86_64/; s/^armhf$/arm/; s/^ppc64el$/ppc64le/')
+        handler=/proc/sys/fs/binfmt_misc/qemu-$qemu
+        { [ -f "$handler" ] && head -n 1 "$handler" | grep -qx enabled; } || {
+            echo "the kernel has no binfmt handler for $1 programs ($handler: qemu-user-static and binfmt-support, with binfmt_misc mounted)" >&2
+            return 1
+        }
+        grep -q '^flags:.*F' "$handler" || {
+            echo "the binfmt handler for $1 programs lacks the F flag, without which it fails in a chroot" >&2
+            return 1
+        }
+    fi
     command -v unshare >/dev/null || { echo "there is no unshare (util-linux)" >&2; return 1; }
     # shellcheck disable=SC2046
     unshare $(namespaces) true 2>/dev/null || {
@@ -52,7 +67,7 @@ action=$1
 shift
 case $action in
 check)
-    check
+    check "${1:-}"
     ;;
 unpack)
     [ $# -eq 2 ] || fail "usage: debian-tree.sh unpack TARBALL DIR"

@@ -120,11 +120,13 @@ esac
 # it makes that arm64 tree. In the tree, what an ARM user's apt installs with the package (its
 # Qt, Qt's platform plugins among it, and Qt's translations: Wayland's plugin in qt6-wayland up
 # to Qt 6.9, in Qt's Wayland libraries from 6.10 on), and what the package's own tests
-# (debian/tests/control) depend on, so that apt in a throw-away copy of the tree has nothing left
-# to fetch.
+# (debian/tests/control) depend on, with autopkgtest, which runs them there (and dpkg-dev and
+# apt-utils, which it installs for its own use), so that apt in a throw-away copy of the tree has
+# nothing left to fetch.
 arm64_test_packages="qemu-user-static binfmt-support arch-test mmdebstrap"
 arm64_tree_packages="libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
-    xauth xclip xdotool x11-xserver-utils xvfb desktop-file-utils man-db"
+    xauth xclip xdotool x11-xserver-utils xvfb desktop-file-utils man-db
+    autopkgtest dpkg-dev apt-utils"
 case $release in
 bookworm | trixie) arm64_tree_packages="$arm64_tree_packages qt6-wayland" ;;
 *) arm64_tree_packages="$arm64_tree_packages libqt6waylandclient6 libqt6wlshellintegration6" ;;

@@ -22,10 +22,21 @@ fi
 # of its own (scripts/package.sh --arch arm64), installed and run in an arm64 Debian of this
 # release, which runs under qemu-user through the kernel's binfmt handler; both trees are made
 # once and kept (scripts/debian-tarball.sh). The machine's dpkg gets no foreign architecture.
-# The handler needs binfmt_misc mounted, which takes root (containers do not mount it).
+# The handler is registered through binfmt_misc, which a Debian machine with systemd has mounted
+# and a container or chroot has not: then the test command mounts it (as root) for its run and
+# unmounts it at the end; the registration stays, as on a machine with the packages installed.
 arm64_left_out=""
 arm64_options=""
 binfmt=/proc/sys/fs/binfmt_misc
+binfmt_mounted=""
+# What is left out, once more at the end; binfmt_misc unmounted again where this mounted it.
+at_end() {
+    [ -z "$binfmt_mounted" ] || $root umount "$binfmt" || :
+    for left_out in "$windows_left_out" "$arm64_left_out"; do
+        [ -z "$left_out" ] || echo "$left_out" >&2
+    done
+}
+trap at_end EXIT
 if [ "$(dpkg --print-architecture)" != amd64 ]; then
     arm64_left_out="The arm64 package and its tests do not run here: they emulate arm64 on amd64."
 else
@@ -34,13 +45,18 @@ else
     # As root, or through sudo where it needs no password; else left out, naming the commands.
     root=""
     [ "$(id -u)" -eq 0 ] || root="sudo -n"
-    if [ ! -f "$binfmt/register" ] && ! $root mount -t binfmt_misc binfmt_misc "$binfmt"; then
-        arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot (as root: mount -t binfmt_misc binfmt_misc $binfmt)."
-    elif ! grep -qx enabled "$binfmt/qemu-aarch64" 2>/dev/null &&
+    if [ ! -f "$binfmt/register" ]; then
+        if $root mount -t binfmt_misc binfmt_misc "$binfmt"; then
+            binfmt_mounted=yes
+        else
+            arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot (as root: mount -t binfmt_misc binfmt_misc $binfmt)."
+        fi
+    fi
+    if [ -z "$arm64_left_out" ] && ! grep -qx enabled "$binfmt/qemu-aarch64" 2>/dev/null &&
         ! $root update-binfmts --enable qemu-aarch64; then
         arm64_left_out="The arm64 package and its tests do not run here: the binfmt handler for arm64 programs is not enabled, and this user cannot (as root: update-binfmts --enable qemu-aarch64)."
     fi
-    if [ -z "$arm64_left_out" ] && ! why=$(scripts/debian-tree.sh check 2>&1); then
+    if [ -z "$arm64_left_out" ] && ! why=$(scripts/debian-tree.sh check arm64 2>&1); then
         arm64_left_out="The arm64 package and its tests do not run here: $why."
     fi
 fi
@@ -61,13 +77,6 @@ if [ -z "$arm64_left_out" ]; then
         -DZINOBRA_ARM64_CROSS_TREE=$cross_tree"
 fi
 [ -z "$arm64_left_out" ] || echo "$arm64_left_out" >&2
-# What is left out, once more at the end.
-say_left_out() {
-    for left_out in "$windows_left_out" "$arm64_left_out"; do
-        [ -z "$left_out" ] || echo "$left_out" >&2
-    done
-}
-trap say_left_out EXIT
 
 configure_options="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     -DBUILD_TESTING=ON -DZINOBRA_REQUIRE_ALL_TESTS=ON"

@@ -30,13 +30,7 @@ fail() {
 [ -f "$deb" ] || fail "no package $deb (scripts/package.sh --arch arm64 makes it)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$deb is not an arm64 package"
 [ -f "$tarball" ] || fail "no arm64 tree $tarball (scripts/debian-tarball.sh makes it)"
-# The kernel starts arm64 programs through qemu only with the handler registered, with the F
-# flag (the emulator opened at registration, so that it works inside a chroot too).
-handler=/proc/sys/fs/binfmt_misc/qemu-aarch64
-{ [ -f "$handler" ] && head -n 1 "$handler" | grep -qx enabled; } ||
-    skip "no binfmt handler for arm64 programs ($handler: qemu-user-static and binfmt-support, with binfmt_misc mounted, which the test command does as root)"
-grep -q '^flags:.*F' "$handler" || skip "the binfmt handler for arm64 lacks the F flag, without which it fails in a chroot"
-why=$("$scripts/debian-tree.sh" check 2>&1) || skip "no arm64 tree here: $why"
+why=$("$scripts/debian-tree.sh" check arm64 2>&1) || skip "no arm64 Debian here: $why"
 
 work=$(mktemp -d)
 tree=$work/tree

@@ -1,0 +1,33 @@
+#!/bin/sh
+# The arm64 package's own tests (debian/tests) as Debian's CI runs them on an ARM machine: with
+# autopkgtest and its null backend inside a throw-away copy of an arm64 Debian of this release
+# (scripts/debian-tree.sh, under qemu-user), which installs the package there with apt, with what
+# its tests need (in the tree already), and runs them: the program from /usr/bin on a private
+# Xvfb of that Debian, the desktop entry, the manual page. Where the machine cannot run the arm64
+# tree, it skips, saying why.
+# Usage: test-autopkgtest.sh TREE.tar PACKAGE.deb SOURCE_DIR
+set -eu
+. "$(dirname "$0")/../install/debian-package.sh"
+tarball=$1
+deb=$(realpath "$2")
+source=$(cd "$3" && pwd)
+debian_tree=$(cd "$(dirname "$0")/../../scripts" && pwd)/debian-tree.sh
+why=$("$debian_tree" check arm64 2>&1) || { echo "SKIP: no arm64 Debian here: $why"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The tests from a copy of the sources, and the package, where the tree sees them: in /tmp.
+copy_checkout "$source" "$work/zinobra"
+cp "$deb" "$work/"
+status=0
+# In the C locale, as Debian's CI runs it.
+"$debian_tree" once "$tarball" -- /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    LC_ALL=C.UTF-8 HOME=/root TMPDIR=/tmp \
+    autopkgtest "$work/${deb##*/}" "$work/zinobra/" -- null >"$work/autopkgtest.log" 2>&1 ||
+    status=$?
+sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+if [ "$status" -ne 0 ]; then
+    cat "$work/autopkgtest.log"
+    echo "FAIL: autopkgtest exited with $status"
+    exit 1
+fi
+echo PASS
