@@ -114,22 +114,29 @@ bookworm | trixie) ;;
 esac
 
 # What the tests of the arm64 package take on top, on an amd64 machine, which they run in an
-# arm64 Debian of the machine's release: qemu-user's static emulator with its binfmt handlers
-# (binfmt-support registers them), so that arm64 programs run as the machine's own do, also in a
-# chroot; arch-test, through which mmdebstrap sees that the machine runs arm64 programs, so that
-# it makes that arm64 tree. In the tree, what an ARM user's apt installs with the package (its
+# arm64 Debian of the machine's release: qemu-user's static emulator with its binfmt handler
+# (/usr/lib/binfmt.d/qemu-aarch64.conf, which the test command registers where systemd has not),
+# so that arm64 programs run as the machine's own do, also in a chroot: qemu-user-static up to
+# Debian 13, from Debian 14 on qemu-user (static now) and qemu-user-binfmt; arch-test, through
+# which mmdebstrap sees that the machine runs arm64 programs, so that it makes that arm64 tree. In the tree, what an ARM user's apt installs with the package (its
 # Qt, Qt's platform plugins among it, and Qt's translations: Wayland's plugin in qt6-wayland up
 # to Qt 6.9, in Qt's Wayland libraries from 6.10 on), and what the package's own tests
 # (debian/tests/control) depend on, with autopkgtest, which runs them there (and dpkg-dev and
 # apt-utils, which it installs for its own use), so that apt in a throw-away copy of the tree has
 # nothing left to fetch.
-arm64_test_packages="qemu-user-static binfmt-support arch-test mmdebstrap"
+arm64_test_packages="arch-test mmdebstrap"
 arm64_tree_packages="libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
     xauth xclip xdotool x11-xserver-utils xvfb desktop-file-utils man-db
     autopkgtest dpkg-dev apt-utils"
 case $release in
-bookworm | trixie) arm64_tree_packages="$arm64_tree_packages qt6-wayland" ;;
-*) arm64_tree_packages="$arm64_tree_packages libqt6waylandclient6 libqt6wlshellintegration6" ;;
+bookworm | trixie)
+    arm64_test_packages="$arm64_test_packages qemu-user-static"
+    arm64_tree_packages="$arm64_tree_packages qt6-wayland"
+    ;;
+*)
+    arm64_test_packages="$arm64_test_packages qemu-user qemu-user-binfmt"
+    arm64_tree_packages="$arm64_tree_packages libqt6waylandclient6 libqt6wlshellintegration6"
+    ;;
 esac
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as

@@ -23,8 +23,9 @@ fi
 # release, which runs under qemu-user through the kernel's binfmt handler; both trees are made
 # once and kept (scripts/debian-tarball.sh). The machine's dpkg gets no foreign architecture.
 # The handler is registered through binfmt_misc, which a Debian machine with systemd has mounted
-# and a container or chroot has not: then the test command mounts it (as root) for its run and
-# unmounts it at the end; the registration stays, as on a machine with the packages installed.
+# (and systemd-binfmt registers the handler there at boot); a container or chroot has not: then
+# the test command mounts it (as root) for its run and unmounts it at the end, and registers
+# the handler where it is missing, which stays, as on a machine with the emulator installed.
 arm64_left_out=""
 arm64_options=""
 binfmt=/proc/sys/fs/binfmt_misc
@@ -52,9 +53,12 @@ else
             arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot (as root: mount -t binfmt_misc binfmt_misc $binfmt)."
         fi
     fi
-    if [ -z "$arm64_left_out" ] && ! grep -qx enabled "$binfmt/qemu-aarch64" 2>/dev/null &&
-        ! $root update-binfmts --enable qemu-aarch64; then
-        arm64_left_out="The arm64 package and its tests do not run here: the binfmt handler for arm64 programs is not enabled, and this user cannot (as root: update-binfmts --enable qemu-aarch64)."
+    # The handler as the emulator's package describes it for systemd-binfmt, which registers it
+    # at boot on a machine with systemd.
+    handler=/usr/lib/binfmt.d/qemu-aarch64.conf
+    if [ -z "$arm64_left_out" ] && [ ! -f "$binfmt/qemu-aarch64" ] &&
+        ! grep -v '^#' "$handler" | $root tee "$binfmt/register" >/dev/null; then
+        arm64_left_out="The arm64 package and its tests do not run here: the binfmt handler for arm64 programs is not registered, and this user cannot (as root: grep -v '^#' $handler >$binfmt/register)."
     fi
     if [ -z "$arm64_left_out" ] && ! why=$(scripts/debian-tree.sh check arm64 2>&1); then
         arm64_left_out="The arm64 package and its tests do not run here: $why."
