@@ -14,7 +14,8 @@
 #                                       PATH at the same place in the tree too
 #   debian-tree.sh remove DIR
 #   debian-tree.sh once TARBALL [--bind PATH]... -- COMMAND [ARGS ...]
-#                                       unpack, run and remove in one, in a temporary folder
+#                                       unpack, run and remove in one, in a new folder in
+#                                       /var/tmp
 #   debian-tree.sh check [ARCH]         exits 0 where it can work here (with a tree of Debian
 #                                       architecture ARCH, when given), else says why (exit 1)
 # The commands that the tree runs are exec'd: `run` keeps its process id.
@@ -114,7 +115,8 @@ once)
     [ $# -ge 1 ] || fail "usage: debian-tree.sh once TARBALL [--bind PATH]... -- COMMAND [ARGS ...]"
     tarball=$1
     shift
-    root=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-tree.XXXXXX")
+    # On disk: /tmp may be held in memory (tmpfs), and a tree takes up to about a gigabyte.
+    root=$(mktemp -d /var/tmp/zinobra-tree.XXXXXX)
     trap '"$0" remove "$root"' EXIT
     trap 'exit 1' INT TERM HUP
     "$0" unpack "$tarball" "$root"

@@ -32,7 +32,8 @@ fail() {
 [ -f "$tarball" ] || fail "no arm64 tree $tarball (scripts/debian-tarball.sh makes it)"
 why=$("$scripts/debian-tree.sh" check arm64 2>&1) || skip "no arm64 Debian here: $why"
 
-work=$(mktemp -d)
+# On disk: /tmp may be held in memory (tmpfs), and the tree takes most of a gigabyte.
+work=$(mktemp -d /var/tmp/zinobra-arm64.XXXXXX)
 tree=$work/tree
 trap '"$scripts/debian-tree.sh" remove "$work"' EXIT
 trap 'exit 1' INT TERM HUP
