@@ -27,12 +27,21 @@ fail() {
 }
 
 # The namespaces a command gets: a mount namespace as root; another user also a user namespace
-# in which they are root (the tree's files, unpacked by them, are root's in there).
+# in which they are root (the tree's files, unpacked by them, are root's in there). The mounts
+# made in it stay in it: the machine's mounts are made private in it. Inside a chroot, whose /
+# is no mount point, they cannot be; there they are kept as they are, which holds the tree's
+# mounts in too where no mount of the machine is shared (its first process's mounts tell), and
+# always in a user namespace (which gets shared mounts as slaves).
 namespaces() {
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "--mount"
+    user=""
+    [ "$(id -u)" -eq 0 ] || user="--user --map-root-user"
+    # shellcheck disable=SC2086
+    if unshare --mount $user --propagation private true 2>/dev/null; then
+        echo "--mount $user --propagation private"
+    elif [ -n "$user" ] || ! grep -q ' shared:' /proc/1/mountinfo 2>/dev/null; then
+        echo "--mount $user --propagation unchanged"
     else
-        echo "--mount --user --map-root-user"
+        echo "--mount $user --propagation private"
     fi
 }
 
@@ -55,7 +64,7 @@ check() {
     # shellcheck disable=SC2046
     unshare $(namespaces) true 2>/dev/null || {
         if [ "$(id -u)" -eq 0 ]; then
-            echo "unshare cannot make a mount namespace here" >&2
+            echo "unshare cannot make a mount namespace here whose mounts stay in it (in a chroot on a machine with shared mounts, they would show outside it too)" >&2
         else
             echo "this user cannot make user namespaces here (run it as root)" >&2
         fi
@@ -102,7 +111,7 @@ run)
     [ -d "$tree/usr" ] || fail "$tree holds no Debian tree"
     # The mounts, then the command; exec all the way, so that it keeps this process id.
     # shellcheck disable=SC2016,SC2046
-    exec unshare $(namespaces) --propagation private sh -c '
+    exec unshare $(namespaces) sh -c '
         tree=$1 binds=$2
         shift 2
         for path in $binds; do

@@ -38,6 +38,7 @@ at_end() {
     done
 }
 trap at_end EXIT
+trap 'exit 1' INT TERM HUP
 if [ "$(dpkg --print-architecture)" != amd64 ]; then
     arm64_left_out="The arm64 package and its tests do not run here: they emulate arm64 on amd64."
 else
