@@ -4,7 +4,7 @@
 # (scripts/debian-tree.sh, under qemu-user), which installs the package there with apt, with what
 # its tests need (in the tree already), and runs them: the program from /usr/bin on a private
 # Xvfb of that Debian, the desktop entry, the manual page. Where the machine cannot run the arm64
-# tree, it skips, saying why.
+# tree, and for a user other than root, it skips, saying why.
 # Usage: test-autopkgtest.sh TREE.tar PACKAGE.deb SOURCE_DIR
 set -eu
 . "$(dirname "$0")/../install/debian-package.sh"
@@ -13,6 +13,12 @@ deb=$(realpath "$2")
 source=$(cd "$3" && pwd)
 debian_tree=$(cd "$(dirname "$0")/../../scripts" && pwd)/debian-tree.sh
 why=$("$debian_tree" check arm64 2>&1) || { echo "SKIP: no arm64 Debian here: $why"; exit 77; }
+# Another user's tree runs in a user namespace of that user alone, in which su, through which
+# autopkgtest runs the tests, cannot set its groups.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: autopkgtest runs the tests through su, which a tree unpacked by a user other than root cannot (its user namespace has no other users and groups)"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The tests from a copy of the sources, and the package, where the tree sees them: in /tmp.
