@@ -1,9 +1,11 @@
 #!/bin/sh
 # The arm64 package's own tests (debian/tests) as Debian's CI runs them on an ARM machine: with
 # autopkgtest and its null backend inside a throw-away copy of an arm64 Debian of this release
-# (scripts/debian-tree.sh, under qemu-user), which installs the package there with apt, with what
-# its tests need (in the tree already), and runs them: the program from /usr/bin on a private
-# Xvfb of that Debian, the desktop entry, the manual page. Where the machine cannot run the arm64
+# (scripts/debian-tree.sh, under qemu-user), in which the package is installed first, as an ARM
+# user installs it (apt-get install ./PACKAGE.deb); autopkgtest then tests the installed package
+# with what its tests need (in the tree already): the program from /usr/bin on a private Xvfb of
+# that Debian, the desktop entry, the manual page. (Handed the .deb, autopkgtest would set up a
+# repository of it and update apt's lists twice, minutes under emulation.) Where the machine cannot run the arm64
 # tree, and for a user other than root, it skips, saying why.
 # Usage: test-autopkgtest.sh TREE.tar PACKAGE.deb SOURCE_DIR
 set -eu
@@ -26,9 +28,11 @@ copy_checkout "$source" "$work/zinobra"
 cp "$deb" "$work/"
 status=0
 # In the C locale, as Debian's CI runs it.
+# shellcheck disable=SC2016 # the inner shell expands $1 and $2
 "$debian_tree" once "$tarball" -- /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LC_ALL=C.UTF-8 HOME=/root TMPDIR=/tmp \
-    autopkgtest "$work/${deb##*/}" "$work/zinobra/" -- null >"$work/autopkgtest.log" 2>&1 ||
+    LC_ALL=C.UTF-8 HOME=/root TMPDIR=/tmp DEBIAN_FRONTEND=noninteractive /bin/sh -c '
+        apt-get install -y -q "$1" && exec autopkgtest --no-built-binaries "$2" -- null' \
+    sh "$work/${deb##*/}" "$work/zinobra/" >"$work/autopkgtest.log" 2>&1 </dev/null ||
     status=$?
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
 if [ "$status" -ne 0 ]; then
