@@ -52,7 +52,7 @@ check() {
         qemu=$(echo "$1" | sed 's/^arm64$/aarch64/; s/^amd64$/x86_64/; s/^armhf$/arm/; s/^ppc64el$/ppc64le/')
         handler=/proc/sys/fs/binfmt_misc/qemu-$qemu
         { [ -f "$handler" ] && head -n 1 "$handler" | grep -qx enabled; } || {
-            echo "the kernel has no binfmt handler for $1 programs ($handler: qemu-user-static and binfmt-support, with binfmt_misc mounted)" >&2
+            echo "the kernel has no binfmt handler for $1 programs ($handler: the emulator's package, qemu-user-static or qemu-user-binfmt, with binfmt_misc mounted; scripts/test.sh sets that up)" >&2
             return 1
         }
         grep -q '^flags:.*F' "$handler" || {
