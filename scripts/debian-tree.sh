@@ -12,6 +12,7 @@
 #                                       COMMAND (a path in the tree) run there as root, with the
 #                                       environment it is given; --bind PATH binds the machine's
 #                                       PATH at the same place in the tree too
+#   debian-tree.sh pack DIR TARBALL     the tree (changed by commands run in it) as a tarball
 #   debian-tree.sh remove DIR
 #   debian-tree.sh once TARBALL [--bind PATH]... -- COMMAND [ARGS ...]
 #                                       unpack, run and remove in one, in a new folder in
@@ -72,7 +73,7 @@ check() {
     }
 }
 
-[ $# -ge 1 ] || fail "usage: debian-tree.sh unpack|run|remove|once|check ..."
+[ $# -ge 1 ] || fail "usage: debian-tree.sh unpack|run|once|pack|remove|check ..."
 action=$1
 shift
 case $action in
@@ -133,6 +134,19 @@ once)
     "$0" run "$root" "$@" || status=$?
     exit $status
     ;;
+pack)
+    [ $# -eq 2 ] || fail "usage: debian-tree.sh pack DIR TARBALL"
+    [ -d "$1/usr" ] || fail "$1 holds no Debian tree"
+    # Made under a name of its own and renamed when whole; as the namespace's root sees the tree.
+    partial=$(mktemp "$2.XXXXXX")
+    # shellcheck disable=SC2046
+    unshare $(namespaces) tar -C "$1" --numeric-owner -cf "$partial" . || {
+        rm -f "$partial"
+        fail "cannot pack $1 into $2"
+    }
+    chmod 644 "$partial"
+    mv -f "$partial" "$2"
+    ;;
 remove)
     [ $# -eq 1 ] || fail "usage: debian-tree.sh remove DIR"
     # Nothing is mounted in it outside the commands' namespaces; never beyond its file system.
@@ -141,6 +155,6 @@ remove)
     rm -rf --one-file-system "$1"
     ;;
 *)
-    fail "unknown action $action (unpack, run, remove, once, check)"
+    fail "unknown action $action (unpack, run, once, pack, remove, check)"
     ;;
 esac
