@@ -29,7 +29,7 @@ else
     # shellcheck disable=SC2086
     install_packages $cross_tree_packages
     scripts/debian-tree.sh check || { echo "The cross build's Debian tree cannot run here." >&2; exit 1; }
-    tarball=$(cross_tree "$arch" | tail -n 1)
+    tarball=$(cross_tree "$arch")
     out=$out-$arch
     cross="--host-arch=$arch --build-profiles=cross,nocheck"
 fi

@@ -33,6 +33,7 @@ binfmt_mounted=""
 # What is left out, once more at the end; binfmt_misc unmounted again where this mounted it.
 at_end() {
     [ -z "$binfmt_mounted" ] || $root umount "$binfmt" || :
+    [ -z "${log:-}" ] || rm -f "$log"
     for left_out in "$windows_left_out" "$arm64_left_out"; do
         [ -z "$left_out" ] || echo "$left_out" >&2
     done
@@ -65,21 +66,40 @@ else
         arm64_left_out="The arm64 package and its tests do not run here: $why."
     fi
 fi
+# The trees that the tests unpack, made first where they are missing (scripts/debian-tarball.sh
+# prints the tarball's path, or exits with 77 where it cannot work here, saying why): the cross
+# build's, which scripts/package.sh --arch arm64 then finds made, and the arm64 Debian.
+# make_tree COMMAND...: sets tree_path to the tarball that COMMAND printed, or leaves the arm64
+# tests out where it cannot work here.
+make_tree() {
+    tree_status=0
+    tree_path=$("$@" 2>"$log") || tree_status=$?
+    if [ "$tree_status" -eq 77 ]; then
+        arm64_left_out="The arm64 package and its tests do not run here: $(tail -n 1 "$log")"
+    elif [ "$tree_status" -ne 0 ]; then
+        cat "$log"
+        exit 1
+    fi
+}
 if [ -z "$arm64_left_out" ]; then
     log=$(mktemp)
+    make_tree cross_tree arm64
+    cross_tarball=$tree_path
+fi
+if [ -z "$arm64_left_out" ]; then
+    # shellcheck disable=SC2086
+    make_tree scripts/debian-tarball.sh "$release" arm64 \
+        --include "$(echo $arm64_tree_packages | tr ' ' ,)"
+    arm64_tarball=$tree_path
+fi
+if [ -z "$arm64_left_out" ]; then
     scripts/package.sh --arch arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
     arm64_deb=$(tail -n 1 "$log")
-    echo "The arm64 package: $arm64_deb"
-    # The trees that the tests unpack: the cross build's (made just now) and the arm64 Debian.
-    cross_tree=$(cross_tree arm64 | tail -n 1)
-    # shellcheck disable=SC2086
-    arm64_tree=$(scripts/debian-tarball.sh "$release" arm64 \
-        --include "$(echo $arm64_tree_packages | tr ' ' ,)" 2>"$log" | tail -n 1) ||
-        { cat "$log"; exit 1; }
     rm "$log"
-    echo "The arm64 Debian: $arm64_tree"
-    arm64_options="-DZINOBRA_ARM64_PACKAGE=$arm64_deb -DZINOBRA_ARM64_TREE=$arm64_tree
-        -DZINOBRA_ARM64_CROSS_TREE=$cross_tree"
+    echo "The arm64 package: $arm64_deb"
+    echo "The arm64 Debian: $arm64_tarball"
+    arm64_options="-DZINOBRA_ARM64_PACKAGE=$arm64_deb -DZINOBRA_ARM64_TREE=$arm64_tarball
+        -DZINOBRA_ARM64_CROSS_TREE=$cross_tarball"
 fi
 [ -z "$arm64_left_out" ] || echo "$arm64_left_out" >&2
 
