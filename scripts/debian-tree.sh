@@ -47,19 +47,21 @@ namespaces() {
 }
 
 check() {
-    # Another architecture's programs start through qemu-user, when the kernel has its handler
-    # with the F flag (the emulator opened at registration, so that it works inside a chroot).
+    # Another architecture's programs start through qemu-user, when the kernel has its binfmt
+    # handler (arch-test runs a small program of that architecture), with the F flag (the
+    # emulator opened at registration, so that it works inside a chroot), which binfmt_misc shows
+    # where it is mounted (the handler works without the mount).
     if [ -n "${1:-}" ] && [ "$1" != "$(dpkg --print-architecture)" ]; then
-        qemu=$(echo "$1" | sed 's/^arm64$/aarch64/; s/^amd64$/x86_64/; s/^armhf$/arm/; s/^ppc64el$/ppc64le/')
-        handler=/proc/sys/fs/binfmt_misc/qemu-$qemu
-        { [ -f "$handler" ] && head -n 1 "$handler" | grep -qx enabled; } || {
-            echo "the kernel has no binfmt handler for $1 programs ($handler: the emulator's package, qemu-user-static or qemu-user-binfmt, with binfmt_misc mounted; scripts/test.sh sets that up)" >&2
+        command -v arch-test >/dev/null || { echo "there is no arch-test here (apt-get install arch-test)" >&2; return 1; }
+        arch-test "$1" >/dev/null 2>&1 || {
+            echo "the kernel runs no $1 programs here: no binfmt handler for them (the emulator's package, qemu-user-static or qemu-user-binfmt, registered through binfmt_misc; scripts/test.sh sets that up)" >&2
             return 1
         }
-        grep -q '^flags:.*F' "$handler" || {
+        handler=/proc/sys/fs/binfmt_misc/qemu-$(echo "$1" | sed 's/^arm64$/aarch64/')
+        if [ -f "$handler" ] && ! grep -q '^flags:.*F' "$handler"; then
             echo "the binfmt handler for $1 programs lacks the F flag, without which it fails in a chroot" >&2
             return 1
-        }
+        fi
     fi
     command -v unshare >/dev/null || { echo "there is no unshare (util-linux)" >&2; return 1; }
     # shellcheck disable=SC2046
