@@ -38,18 +38,6 @@ install_packages() {
         --no-install-recommends $missing
 }
 
-# add_architecture ARCH: lets dpkg install packages of another architecture beside the machine's
-# own (multiarch), through sudo when not root; without either it names the command and stops.
-# apt fetches the architecture's package lists with its next update (install_packages's).
-add_architecture() {
-    [ "$1" != "$(dpkg --print-architecture)" ] || return 0
-    ! dpkg --print-foreign-architectures | grep -qx "$1" || return 0
-    as_root "The packages of the architecture $1 are not installable here yet." \
-        "dpkg --add-architecture $1"
-    echo "Adding the architecture $1 beside $(dpkg --print-architecture)"
-    $sudo dpkg --add-architecture "$1"
-}
-
 # Whether this release offers PACKAGE (as the package lists last fetched tell).
 # Usage: package_available PACKAGE
 package_available() {
@@ -68,11 +56,24 @@ package_packages="dpkg-dev debhelper build-essential cmake ninja-build pkgconf q
     qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-randr0-dev fonts-dejavu-core"
 
 # What cross-building that .deb for another architecture takes (scripts/package.sh --arch ARCH):
-# Debian's package tools, CMake, Ninja and Qt's moc, uic and rcc of the machine's own (and its
-# build-essential, which dpkg-buildpackage asks for beside the cross one), the cross
-# compiler (crossbuild-essential-ARCH), and the libraries that debian/control names, of ARCH.
+# on the machine, mmdebstrap, which makes the Debian tree that the build runs in (a tree of the
+# machine's own architecture and release, with ARCH as a foreign architecture: the machine's own
+# dpkg never has it). In that tree: Debian's package tools, CMake, Ninja and Qt's moc, uic and
+# rcc of the machine's own architecture (and its build-essential, which dpkg-buildpackage asks
+# for beside the cross one), the cross compiler (crossbuild-essential-ARCH), and the libraries
+# that debian/control names, of ARCH.
+cross_tree_packages="mmdebstrap"
 cross_package_packages="dpkg-dev debhelper build-essential cmake ninja-build qt6-base-dev-tools"
 cross_package_libraries="pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-randr0-dev"
+
+# cross_tree ARCH: makes that Debian tree once (scripts/debian-tarball.sh) and prints its tarball.
+cross_tree() {
+    included="crossbuild-essential-$1"
+    for package in $cross_package_packages; do included="$included,$package"; done
+    for library in $cross_package_libraries; do included="$included,$library:$1"; done
+    scripts/debian-tarball.sh "$release" "$(dpkg --print-architecture)" --foreign-arch "$1" \
+        --include "$included"
+}
 
 # What the tests take on top: X servers and tools; a headless Wayland compositor with XWayland
 # and a Wayland typist; D-Bus and the real portal frontend; Qt's translations, and the desktop
@@ -116,14 +117,30 @@ bookworm | trixie) ;;
 *) test_packages="$test_packages xdg-desktop-portal-hyprland hyprpicker" ;;
 esac
 
-# What the tests of the arm64 package take on top, on an amd64 machine: qemu-user, which runs
-# its program, and the arm64 libraries it loads beyond those its build brought: Qt's platform
-# plugins (Wayland's in qt6-wayland up to Qt 6.9, in Qt's Wayland libraries from 6.10 on).
-arm64_test_packages="qemu-user"
-arm64_test_libraries="qt6-qpa-plugins"
+# What the tests of the arm64 package take on top, on an amd64 machine, which they run in an
+# arm64 Debian of the machine's release: qemu-user's static emulator with its binfmt handler
+# (/usr/lib/binfmt.d/qemu-aarch64.conf, which the test command registers where systemd has not),
+# so that arm64 programs run as the machine's own do, also in a chroot: qemu-user-static up to
+# Debian 13, from Debian 14 on qemu-user (static now) and qemu-user-binfmt; arch-test, through
+# which mmdebstrap sees that the machine runs arm64 programs, so that it makes that arm64 tree. In the tree, what an ARM user's apt installs with the package (its
+# Qt, Qt's platform plugins among it, and Qt's translations: Wayland's plugin in qt6-wayland up
+# to Qt 6.9, in Qt's Wayland libraries from 6.10 on), and what the package's own tests
+# (debian/tests/control) depend on, with autopkgtest, which runs them there (and dpkg-dev and
+# apt-utils, which it installs for its own use), so that apt in a throw-away copy of the tree has
+# nothing left to fetch.
+arm64_test_packages="arch-test mmdebstrap"
+arm64_tree_packages="libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
+    xauth xclip xdotool x11-xserver-utils xvfb desktop-file-utils man-db
+    autopkgtest dpkg-dev apt-utils"
 case $release in
-bookworm | trixie) arm64_test_libraries="$arm64_test_libraries qt6-wayland" ;;
-*) arm64_test_libraries="$arm64_test_libraries libqt6waylandclient6 libqt6wlshellintegration6" ;;
+bookworm | trixie)
+    arm64_test_packages="$arm64_test_packages qemu-user-static"
+    arm64_tree_packages="$arm64_tree_packages qt6-wayland"
+    ;;
+*)
+    arm64_test_packages="$arm64_test_packages qemu-user qemu-user-binfmt"
+    arm64_tree_packages="$arm64_tree_packages libqt6waylandclient6 libqt6wlshellintegration6"
+    ;;
 esac
 
 # What the Windows build's tests take on top: Wine (on the same X servers and tools), openbox as

@@ -5,8 +5,10 @@
 # path of the .deb last. DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES pass through (nocheck: no
 # unit tests). Usage: package.sh [--arch ARCH]
 # --arch ARCH: the package for another architecture (arm64), cross-built the Debian way (with
-# the cross and nocheck build profiles) in build-deb-ARCH/, on that architecture's libraries,
-# which dpkg installs beside the machine's own (it adds ARCH as a foreign architecture).
+# the cross and nocheck build profiles) into build-deb-ARCH/, in a throw-away Debian tree of the
+# machine's own release that holds ARCH as a foreign architecture, the cross compiler and ARCH's
+# libraries (scripts/debian-tarball.sh makes it once and keeps it, scripts/debian-tree.sh runs
+# the build in it): the machine's own dpkg and packages stay as they are.
 set -eu
 cd "$(dirname "$0")/.."
 native=$(dpkg --print-architecture)
@@ -24,11 +26,10 @@ if [ "$arch" = "$native" ]; then
     # shellcheck disable=SC2086
     install_packages $package_packages
 else
-    add_architecture "$arch"
-    libraries=""
-    for library in $cross_package_libraries; do libraries="$libraries $library:$arch"; done
     # shellcheck disable=SC2086
-    install_packages $cross_package_packages "crossbuild-essential-$arch" $libraries
+    install_packages $cross_tree_packages
+    scripts/debian-tree.sh check || { echo "The cross build's Debian tree cannot run here." >&2; exit 1; }
+    tarball=$(cross_tree "$arch")
     out=$out-$arch
     cross="--host-arch=$arch --build-profiles=cross,nocheck"
 fi
@@ -43,8 +44,16 @@ for entry in * .[!.]*; do
     cp -R "$entry" "$tree/"
 done
 
-# shellcheck disable=SC2086
-(cd "$tree" && dpkg-buildpackage --build=binary --no-sign $cross)
+if [ -z "$cross" ]; then
+    (cd "$tree" && dpkg-buildpackage --build=binary --no-sign)
+else
+    # In the tree, which sees build-deb-ARCH/ at the same path.
+    # shellcheck disable=SC2016,SC2086 # the inner shell expands $1 and $@
+    scripts/debian-tree.sh once "$tarball" --bind "$out" -- /usr/bin/env LC_ALL=C.UTF-8 \
+        HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/sh -c 'cd "$1" && shift && exec dpkg-buildpackage "$@"' \
+        sh "$tree" --build=binary --no-sign $cross
+fi
 deb=$out/zinobra_${version}_$arch.deb
 [ -f "$deb" ] || { echo "dpkg-buildpackage made no $deb" >&2; exit 1; }
 echo "$deb"

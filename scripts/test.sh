@@ -18,61 +18,95 @@ else
     echo "$windows_left_out" >&2
 fi
 
-# The arm64 package and its tests under qemu-user, on an amd64 machine. Making it adds arm64 as
-# a foreign architecture and installs arm64 libraries beside the machine's own; as their
-# versions must match the machine's own libraries, that is done only where it removes and
-# upgrades none of the machine's packages (simulated first), and otherwise left out, saying why.
+# The arm64 package and its tests, on an amd64 machine: the package cross-built in a Debian tree
+# of its own (scripts/package.sh --arch arm64), installed and run in an arm64 Debian of this
+# release, which runs under qemu-user through the kernel's binfmt handler; both trees are made
+# once and kept (scripts/debian-tarball.sh). The machine's dpkg gets no foreign architecture.
+# The handler is registered through binfmt_misc, which a Debian machine with systemd has mounted
+# (and systemd-binfmt registers the handler there at boot); a container or chroot has not: then
+# the test command mounts it (as root) for its run and unmounts it at the end, and registers
+# the handler where it is missing, which stays, as on a machine with the emulator installed.
 arm64_left_out=""
-arm64_option=""
-if [ "$(dpkg --print-architecture)" != amd64 ]; then
-    arm64_left_out="The arm64 package and its tests do not run here: they emulate arm64 on amd64."
-else
-    add_architecture arm64
-    arm64_packages="$arm64_test_packages $cross_package_packages crossbuild-essential-arm64"
-    for library in $cross_package_libraries $arm64_test_libraries; do
-        arm64_packages="$arm64_packages $library:arm64"
-    done
-    # shellcheck disable=SC2086
-    missing=$(missing_packages $arm64_packages)
-    # The plan on fresh package lists, those of the architecture just added among them (as root,
-    # or where sudo can).
-    if [ -n "$missing" ]; then
-        if [ "$(id -u)" -eq 0 ]; then
-            apt-get -o DPkg::Lock::Timeout=600 update -q
-        elif command -v sudo >/dev/null 2>&1; then
-            sudo apt-get -o DPkg::Lock::Timeout=600 update -q
-        fi
-        # shellcheck disable=SC2086
-        if ! plan=$(apt-get -s -q install --no-install-recommends $missing 2>&1); then
-            arm64_left_out="The arm64 package and its tests do not run here: apt cannot install their arm64 packages: $(echo "$plan" | tail -n 3)"
-        elif echo "$plan" | grep -E '^(Remv |Inst [^ ]+ \[)'; then
-            arm64_left_out="The arm64 package and its tests do not run here: their arm64 packages would remove or upgrade the packages above (upgrade first)."
-        fi
-    fi
-    if [ -z "$arm64_left_out" ]; then
-        # shellcheck disable=SC2086
-        install_packages $arm64_packages
-        log=$(mktemp)
-        scripts/package.sh --arch arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
-        arm64_deb=$(tail -n 1 "$log")
-        rm "$log"
-        echo "The arm64 package: $arm64_deb"
-        arm64_option="-DZINOBRA_ARM64_PACKAGE=$arm64_deb"
-    fi
-fi
-[ -z "$arm64_left_out" ] || echo "$arm64_left_out" >&2
-# What is left out, once more at the end.
-say_left_out() {
+arm64_options=""
+binfmt=/proc/sys/fs/binfmt_misc
+binfmt_mounted=""
+# What is left out, once more at the end; binfmt_misc unmounted again where this mounted it.
+at_end() {
+    [ -z "$binfmt_mounted" ] || $root umount "$binfmt" || :
+    [ -z "${log:-}" ] || rm -f "$log"
     for left_out in "$windows_left_out" "$arm64_left_out"; do
         [ -z "$left_out" ] || echo "$left_out" >&2
     done
 }
-trap say_left_out EXIT
+trap at_end EXIT
+trap 'exit 1' INT TERM HUP
+if [ "$(dpkg --print-architecture)" != amd64 ]; then
+    arm64_left_out="The arm64 package and its tests do not run here: they emulate arm64 on amd64."
+else
+    # shellcheck disable=SC2086
+    install_packages $arm64_test_packages
+    # As root, or through sudo where it needs no password; else left out, naming the commands.
+    root=""
+    [ "$(id -u)" -eq 0 ] || root="sudo -n"
+    if [ ! -f "$binfmt/register" ]; then
+        if $root mount -t binfmt_misc binfmt_misc "$binfmt"; then
+            binfmt_mounted=yes
+        else
+            arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot (as root: mount -t binfmt_misc binfmt_misc $binfmt)."
+        fi
+    fi
+    # The handler as the emulator's package describes it for systemd-binfmt, which registers it
+    # at boot on a machine with systemd.
+    handler=/usr/lib/binfmt.d/qemu-aarch64.conf
+    if [ -z "$arm64_left_out" ] && [ ! -f "$binfmt/qemu-aarch64" ] &&
+        ! grep -v '^#' "$handler" | $root tee "$binfmt/register" >/dev/null; then
+        arm64_left_out="The arm64 package and its tests do not run here: the binfmt handler for arm64 programs is not registered, and this user cannot (as root: grep -v '^#' $handler >$binfmt/register)."
+    fi
+    if [ -z "$arm64_left_out" ] && ! why=$(scripts/debian-tree.sh check arm64 2>&1); then
+        arm64_left_out="The arm64 package and its tests do not run here: $why."
+    fi
+fi
+# The trees that the tests unpack, made first where they are missing (scripts/debian-tarball.sh
+# prints the tarball's path, or exits with 77 where it cannot work here, saying why): the cross
+# build's, which scripts/package.sh --arch arm64 then finds made, and the arm64 Debian.
+# make_tree COMMAND...: sets tree_path to the tarball that COMMAND printed, or leaves the arm64
+# tests out where it cannot work here.
+make_tree() {
+    tree_status=0
+    tree_path=$("$@" 2>"$log") || tree_status=$?
+    if [ "$tree_status" -eq 77 ]; then
+        arm64_left_out="The arm64 package and its tests do not run here: $(tail -n 1 "$log")"
+    elif [ "$tree_status" -ne 0 ]; then
+        cat "$log"
+        exit 1
+    fi
+}
+if [ -z "$arm64_left_out" ]; then
+    log=$(mktemp)
+    make_tree cross_tree arm64
+    cross_tarball=$tree_path
+fi
+if [ -z "$arm64_left_out" ]; then
+    # shellcheck disable=SC2086
+    make_tree scripts/debian-tarball.sh "$release" arm64 \
+        --include "$(echo $arm64_tree_packages | tr ' ' ,)"
+    arm64_tarball=$tree_path
+fi
+if [ -z "$arm64_left_out" ]; then
+    scripts/package.sh --arch arm64 >"$log" 2>&1 || { cat "$log"; exit 1; }
+    arm64_deb=$(tail -n 1 "$log")
+    rm "$log"
+    echo "The arm64 package: $arm64_deb"
+    echo "The arm64 Debian: $arm64_tarball"
+    arm64_options="-DZINOBRA_ARM64_PACKAGE=$arm64_deb -DZINOBRA_ARM64_TREE=$arm64_tarball
+        -DZINOBRA_ARM64_CROSS_TREE=$cross_tarball"
+fi
+[ -z "$arm64_left_out" ] || echo "$arm64_left_out" >&2
 
 configure_options="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     -DBUILD_TESTING=ON -DZINOBRA_REQUIRE_ALL_TESTS=ON"
 # shellcheck disable=SC2086
-cmake -S . -B build $configure_options $arm64_option
+cmake -S . -B build $configure_options $arm64_options
 cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 
