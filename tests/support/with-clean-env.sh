@@ -6,8 +6,13 @@
 # Kept from outside: the search path, the locale (LANG, LC_*), the time zone, the user's name,
 # the temporary folder, the sanitizers' options and the test suite's own ZINOBRA_* settings. The
 # NAME=VALUE pairs before -- are the variables that the test sets on purpose.
+# The command runs in a session of its own (setsid): what of it is still running once it has
+# ended (a service its bus started, a server a compositor started) is ended then, within one wait
+# budget, since CTest waits until every process holding the test's output has ended, and would
+# wait for such a one until its timeout, after the test itself had passed.
 # Usage: with-clean-env.sh [NAME=VALUE ...] -- command [args ...]
 set -eu
+. "$(dirname "$0")/wait.sh"
 
 # What is kept from outside.
 kept() {
@@ -24,6 +29,28 @@ private=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-env.XXXXXX")
 trap 'rm -rf "$private"' EXIT
 mkdir -m 700 "$private/home" "$private/runtime"
 
+# The session's first process writes its id, the session's, before it becomes the command.
 status=0
-env -i HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" "$@" || status=$?
+# shellcheck disable=SC2016 # the inner shell expands them
+setsid -w sh -c 'echo $$ >"$0" && exec "$@"' "$private/session" \
+    env -i HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" "$@" || status=$?
+
+# The processes of that session that are still running.
+left_running() {
+    # The fields after the command's name, which may hold anything: state, parent, group, session.
+    cat /proc/[0-9]*/stat 2>/dev/null |
+        awk -v session="$1" '{ pid = $1; sub(/.*\) /, ""); if ($4 == session && $1 != "Z") print pid }'
+}
+if [ -s "$private/session" ]; then
+    read -r session <"$private/session"
+    left=$(left_running "$session")
+    if [ -n "$left" ]; then
+        for pid in $left; do
+            echo "with-clean-env.sh: still running after the test, ended:" \
+                "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) ($pid)" >&2
+        done
+        # shellcheck disable=SC2086
+        end_processes $left
+    fi
+fi
 exit $status
