@@ -432,21 +432,37 @@ void DesktopTest::init()
         }                                                                                          \
     } while (false)
 
-void end(QProcess &process)
+// Ends the processes: all asked at once, then waited for together within the wait limit, then
+// killed where they have not ended, so that ending them takes one wait limit at most.
+void end(std::initializer_list<QProcess *> processes)
 {
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(wait_limit_ms())) {
-            process.kill();
-            process.waitForFinished(wait_limit_ms());
+    for (QProcess *process : processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+        }
+    }
+    const auto ended = [&] {
+        return std::all_of(processes.begin(), processes.end(), [](const QProcess *process) {
+            return process->state() == QProcess::NotRunning;
+        });
+    };
+    if (!QTest::qWaitFor(ended, wait_limit_ms())) {
+        for (QProcess *process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                qWarning("%s did not end within the wait limit: killed",
+                         qPrintable(process->program()));
+                process->kill();
+            }
+        }
+        if (!QTest::qWaitFor(ended, wait_limit_ms())) {
+            qWarning("a process still runs after it was killed");
         }
     }
 }
 
 void DesktopTest::cleanup()
 {
-    end(m_control);
-    end(m_zinobra);
+    end({&m_control, &m_zinobra});
 }
 
 bool DesktopTest::input(const QString &verb, const QStringList &arguments)
@@ -723,7 +739,7 @@ void DesktopTest::proveOnControl(const QString &action)
                             .arg(stayed.width())
                             .arg(stayed.height())
                             .arg(title)));
-    end(m_control);
+    end({&m_control});
     TRY_VERIFY(control_on(m_screen = screenshot()).isNull());
 }
 

@@ -46,6 +46,23 @@ int time_scale()
     return scale;
 }
 
+// Qt Test ends a test function (all its rows, with init and cleanup) that runs longer than
+// QTEST_FUNCTION_TIMEOUT milliseconds, five minutes unless set: longer than CTest lets a desktop
+// test run (300 s), so that CTest would end a test stuck in a wait of no limit of its own before
+// Qt Test could say which function hung. Here it is twenty wait limits, but no more than four
+// minutes unless ZINOBRA_TIME_SCALE is set (whoever sets it gives CTest more time too); Qt Test
+// reads it when it starts the first function. Set from outside, it stays.
+const bool function_limit_set = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        int limit = 20 * 5000 * time_scale();
+        if (!qEnvironmentVariableIsSet("ZINOBRA_TIME_SCALE")) {
+            limit = std::min(limit, 240 * 1000);
+        }
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(limit));
+    }
+    return true;
+}();
+
 } // namespace
 
 int scaled_ms(int ms)
