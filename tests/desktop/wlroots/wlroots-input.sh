@@ -1,7 +1,8 @@
 #!/bin/sh
 # The pointer and keyboard of the compositor in with-wlroots.sh, for the desktop tests.
 # Usage: wlroots-input.sh pointer X Y | click | double-click | key KEYSYM | hold KEYSYM |
-#        maximize-key
+#        maximize-key | focused
+# focused prints "?": the rig has no way to ask the compositor which window has the keyboard.
 # The pointer is the rig's virtual one, moved and clicked by sway itself, elsewhere by the rig's
 # tool (wlr_input.c); keys come from the tool's virtual keyboard. hold holds a key for a second,
 # which the focused window repeats. Each verb returns once the compositor has taken its events.
@@ -92,9 +93,12 @@ maximize-key)
         tool release Super_L
     fi
     ;;
+focused)
+    echo "?"
+    ;;
 *)
     echo "usage: wlroots-input.sh pointer X Y | click | double-click | key KEYSYM |" \
-        "hold KEYSYM | maximize-key" >&2
+        "hold KEYSYM | maximize-key | focused" >&2
     exit 2
     ;;
 esac
