@@ -29,28 +29,39 @@ private=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-env.XXXXXX")
 trap 'rm -rf "$private"' EXIT
 mkdir -m 700 "$private/home" "$private/runtime"
 
-# The session's first process writes its id, the session's, before it becomes the command.
-status=0
-# shellcheck disable=SC2016 # the inner shell expands them
-setsid -w sh -c 'echo $$ >"$0" && exec "$@"' "$private/session" \
-    env -i HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" "$@" || status=$?
-
-# The processes of that session that are still running.
+# The processes of the test's session that are still running.
 left_running() {
     # The fields after the command's name, which may hold anything: state, parent, group, session.
     cat /proc/[0-9]*/stat 2>/dev/null |
         awk -v session="$1" '{ pid = $1; sub(/.*\) /, ""); if ($4 == session && $1 != "Z") print pid }'
 }
-if [ -s "$private/session" ]; then
-    read -r session <"$private/session"
-    left=$(left_running "$session")
+# end_session WHY: ends what of the test's session still runs, saying WHY each was ended.
+end_session() {
+    left=$(left_running "$test")
     if [ -n "$left" ]; then
         for pid in $left; do
-            echo "with-clean-env.sh: still running after the test, ended:" \
+            echo "with-clean-env.sh: $1, ended:" \
                 "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) ($pid)" >&2
         done
         # shellcheck disable=SC2086
         end_processes $left
     fi
-fi
+}
+
+# The test in the background, so that a signal to end it (CTest's at its timeout, a Ctrl-C)
+# reaches this shell at once and ends the whole session, which a signal to this shell alone
+# would not reach; the test keeps this shell's standard input. It is the first process of its
+# session (setsid does not fork here, this shell not being a group leader's), so its id is the
+# session's.
+status=0
+exec 3<&0
+setsid -w env -i HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" "$@" <&3 3<&- &
+test=$!
+exec 3<&-
+for signal in HUP INT TERM; do
+    # shellcheck disable=SC2064 # the signal's name now
+    trap "trap - $signal; end_session 'the test was ended by SIG$signal'; rm -rf \"\$private\"; trap - EXIT; kill -$signal \$\$" $signal
+done
+wait "$test" || status=$?
+end_session "still running after the test"
 exit $status
