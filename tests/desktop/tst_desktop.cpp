@@ -505,13 +505,16 @@ void DesktopTest::cleanup()
     end({&m_control, &m_zinobra});
     // The next Zinobra is looked for only once this one is gone from the screen: a screenshot
     // just after its end can still show it, drawn, swatch and all.
-    if (hadZinobra &&
-        !QTest::qWaitFor([] { return !covered(screenshot(), 100 * 100); }, wait_limit_ms())) {
-        qWarning("Zinobra's window is still on the screen after its end");
+    const bool gone =
+        !hadZinobra || QTest::qWaitFor([&] { return !covered(m_screen = screenshot(), 100 * 100); },
+                                       wait_limit_ms());
+    if (!gone) {
+        keepScreens();
     }
     m_screen = QImage();
     m_before = QImage();
     m_window = QImage();
+    QVERIFY2(gone, "the screen still shows a window over the pattern after Zinobra's end");
 }
 
 void DesktopTest::keepScreens()
