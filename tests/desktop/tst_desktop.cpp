@@ -936,7 +936,10 @@ void DesktopTest::heldKeyOpensOnePicker()
     }
     const QPoint at = patternPoint(QPoint(1000, 500));
     QVERIFY(pointer(at));
-    m_before = screenshot();
+    // As openPicker: to Zinobra's window once it has the keyboard, against a settled screen.
+    CHECKED(waitForKeyboard());
+    CHECKED(settle());
+    m_before = m_screen;
     QVERIFY(input(QStringLiteral("hold"), {QStringLiteral("f")}));
     // The picker, still there after the key is up.
     TRY_VERIFY((m_screen = screenshot(), differ(m_screen, m_before, m_screen.rect())));
