@@ -11,6 +11,8 @@
 //                  desktop saw it), and the desktop's own double-click interval in milliseconds
 //   key KEYSYM     a press and release of the key that types that X keysym
 //   maximize-key   the desktop's own shortcut that maximizes the focused window
+//   focused        prints the title of the window that has the keyboard (an empty line: none),
+//                  as the desktop itself tells it; "?" where the rig has no way to ask
 // Behind Zinobra this test shows a full-screen window whose every pixel differs from its
 // neighbours, so a pick of the wrong pixel shows. Run with ZINOBRA_DESKTOP_CONTROL="X Y", the
 // test's program shows the control window instead (see fixedWindow). A rig whose Xwayland frames
@@ -199,6 +201,21 @@ bool covered(const QImage &screen, int many)
     return count >= many;
 }
 
+// Where the screen shows something other than the pattern below the desktop's strip (its
+// bounding box): the windows over it.
+QRect windows_on(const QImage &screen)
+{
+    QRect found;
+    for (int y = desktop_strip; y < screen.height(); y += 2) {
+        for (int x = 0; x < screen.width(); x += 2) {
+            if (screen.pixel(x, y) != pattern_at(x, y)) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return found;
+}
+
 // Whether what is not the pattern below the desktop's strip shows a drawn window, not one flat
 // block: a window that the desktop shows as an empty buffer.
 bool drawn(const QImage &screen)
@@ -356,6 +373,15 @@ class DesktopTest : public QObject
     // pixel: with a click in the desktop's picker, or, where Zinobra reads the screen itself, at
     // once. Sets m_inner.
     void pick(QPoint at);
+    // Waits until Zinobra's window has the keyboard, as the desktop tells (where the rig can ask
+    // it), so that a key goes to it: a new window gets it a moment after it shows.
+    void waitForKeyboard();
+    // Waits until the screen has settled (two screenshots alike in a row, the desktop's strip
+    // left out) and sets m_screen to it: what came before (the focus back from a picker) may
+    // still be being drawn.
+    void settle();
+    // Saves the screenshots last taken beside the test, saying where, when the test failed.
+    void keepScreens();
     // Where Zinobra reads the screen itself (X11 without Wayland): places the pointer on at and
     // presses f, first checking that the desktop shows the pattern there.
     void pickDirectly(QPoint at);
@@ -371,6 +397,8 @@ class DesktopTest : public QObject
     QProcess m_control;
     QImage m_screen;
     QImage m_before;
+    // Zinobra's window as a check took it to compare with later.
+    QImage m_window;
     // Zinobra's inner area (below its menu bar), in screen coordinates, as the last pick found it.
     QRect m_inner;
     QPoint m_picked;
@@ -410,17 +438,25 @@ void DesktopTest::init()
     }
     start_as_user(m_zinobra, program_under_test(ZINOBRA_EXECUTABLE), {}, pairs);
     QVERIFY(m_zinobra.waitForStarted(wait_limit_ms()));
-    // Shown, and drawn: not one flat block, as an empty buffer shows.
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     m_screen = screenshot();
-                     return covered(m_screen, 300 * 300) && drawn(m_screen);
-                 },
-                 wait_limit_ms()),
-             covered(m_screen, 300 * 300) ? "Zinobra's window shows as one flat block"
-                                          : "Zinobra's window does not show");
+    // Shown, and drawn: not one flat block, as an empty buffer shows (cleanup has waited until
+    // the window before, if any, was gone from the screen).
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            m_screen = screenshot();
+            return covered(m_screen, 300 * 300) && drawn(m_screen);
+        },
+        wait_limit_ms());
+    if (!shown) {
+        keepScreens();
+    }
+    QVERIFY2(shown, covered(m_screen, 300 * 300) ? "Zinobra's window shows as one flat block"
+                                                 : "Zinobra's window does not show");
     // Its first pick finds its window.
     pick(patternPoint(QPoint(1150, 700)));
+    if (QTest::currentTestFailed()) {
+        // Qt 6.11 calls no cleanup after a failed init.
+        keepScreens();
+    }
 }
 
 // A helper's failure ends the test function that called it too.
@@ -432,21 +468,112 @@ void DesktopTest::init()
         }                                                                                          \
     } while (false)
 
-void end(QProcess &process)
+// Ends the processes: all asked at once, then waited for together within the wait limit, then
+// killed where they have not ended, so that ending them takes one wait limit at most.
+void end(std::initializer_list<QProcess *> processes)
 {
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(wait_limit_ms())) {
-            process.kill();
-            process.waitForFinished(wait_limit_ms());
+    for (QProcess *process : processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+        }
+    }
+    const auto ended = [&] {
+        return std::all_of(processes.begin(), processes.end(), [](const QProcess *process) {
+            return process->state() == QProcess::NotRunning;
+        });
+    };
+    if (!QTest::qWaitFor(ended, wait_limit_ms())) {
+        for (QProcess *process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                qWarning("%s did not end within the wait limit: killed",
+                         qPrintable(process->program()));
+                process->kill();
+            }
+        }
+        if (!QTest::qWaitFor(ended, wait_limit_ms())) {
+            qWarning("a process still runs after it was killed");
         }
     }
 }
 
 void DesktopTest::cleanup()
 {
-    end(m_control);
-    end(m_zinobra);
+    if (QTest::currentTestFailed()) {
+        keepScreens();
+    }
+    const bool hadZinobra = m_zinobra.state() != QProcess::NotRunning;
+    end({&m_control, &m_zinobra});
+    // The next Zinobra is looked for only once this one is gone from the screen: a screenshot
+    // just after its end can still show it, drawn, swatch and all.
+    const bool gone =
+        !hadZinobra || QTest::qWaitFor([&] { return !covered(m_screen = screenshot(), 100 * 100); },
+                                       wait_limit_ms());
+    if (!gone) {
+        keepScreens();
+    }
+    m_screen = QImage();
+    m_before = QImage();
+    m_window = QImage();
+    QVERIFY2(gone, "the screen still shows a window over the pattern after Zinobra's end");
+}
+
+void DesktopTest::keepScreens()
+{
+    const QString name =
+        QStringLiteral("%1%2-%3")
+            .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                 QTest::currentDataTag()
+                     ? QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag())
+                                              .replace(QLatin1Char(' '), QLatin1Char('_'))
+                     : QString())
+            .arg(QCoreApplication::applicationPid());
+    const struct {
+        const char *what;
+        const char *file;
+        const QImage &image;
+    } kept[] = {{"the screen as last seen", "screen", m_screen},
+                {"the screen before the last f", "before", m_before},
+                {"Zinobra's window as it was before", "window", m_window}};
+    for (const auto &one : kept) {
+        if (!one.image.isNull()) {
+            const QString file = QDir::current().absoluteFilePath(
+                QStringLiteral("%1-%2.png").arg(name, QLatin1String(one.file)));
+            one.image.save(file);
+            qInfo("%s: %s", one.what, qPrintable(file));
+        }
+    }
+}
+
+void DesktopTest::waitForKeyboard()
+{
+    QByteArray focused;
+    const bool has = QTest::qWaitFor(
+        [&] {
+            focused =
+                run_tool(qEnvironmentVariable("ZINOBRA_DESKTOP_INPUT"), {QStringLiteral("focused")})
+                    .value_or("(no answer)")
+                    .trimmed();
+            return focused == "Zinobra" || focused == "?";
+        },
+        wait_limit_ms());
+    QVERIFY2(has, qPrintable(QStringLiteral("Zinobra's window did not get the keyboard (the "
+                                            "desktop's focus: '%1')")
+                                 .arg(QString::fromUtf8(focused))));
+}
+
+void DesktopTest::settle()
+{
+    QImage last = screenshot();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            m_screen = screenshot();
+            const bool alike =
+                !m_screen.isNull() && !last.isNull() && !differ(m_screen, last, m_screen.rect());
+            last = m_screen;
+            return alike;
+        },
+        wait_limit_ms());
+    QVERIFY2(settled, "the screen did not settle: every screenshot differed from the one before");
 }
 
 bool DesktopTest::input(const QString &verb, const QStringList &arguments)
@@ -476,15 +603,28 @@ QPoint DesktopTest::patternPoint(QPoint wanted) const
 void DesktopTest::openPicker(QPoint at)
 {
     QVERIFY(pointer(at));
-    m_before = screenshot();
+    // f goes to Zinobra's window once it has the keyboard, and the screen before is one that has
+    // settled, so that what changes after f is the picker's doing.
+    CHECKED(waitForKeyboard());
+    CHECKED(settle());
+    m_before = m_screen;
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("f")}));
     // The picker shows: it draws beside the pointer, or takes the focus from Zinobra's window,
-    // whose frame then shows it (before its window is known: anywhere).
+    // whose frame then shows it (before the window's rows are known: wherever the screen shows a
+    // window over the pattern). Nothing else counts: the click that picks waits for it.
     const QRect pointerArea(at - QPoint(40, 40), QSize(80, 80));
-    const QRect frameArea =
-        m_inner.isNull() ? m_before.rect() : m_inner.adjusted(-40, -100, 40, 40);
-    TRY_VERIFY((m_screen = screenshot(),
-                differ(m_screen, m_before, pointerArea) || differ(m_screen, m_before, frameArea)));
+    const QRect frameArea = m_inner.isNull() ? windows_on(m_before).adjusted(-8, -8, 8, 8)
+                                             : m_inner.adjusted(-40, -100, 40, 40);
+    QVERIFY2(!frameArea.isEmpty(), "no window over the pattern before f");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     m_screen = screenshot();
+                     return differ(m_screen, m_before, pointerArea) ||
+                            differ(m_screen, m_before, frameArea);
+                 },
+                 wait_limit_ms()),
+             "f opened no picker: neither beside the pointer nor on Zinobra's window did the "
+             "screen change");
 }
 
 namespace
@@ -510,6 +650,7 @@ void DesktopTest::pickDirectly(QPoint at)
     QVERIFY(shown.valid(at));
     QCOMPARE(shown.pixel(at), pattern_at(at.x(), at.y()));
     QVERIFY(pointer(at));
+    CHECKED(waitForKeyboard());
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("f")}));
 }
 
@@ -531,17 +672,11 @@ void DesktopTest::pick(QPoint at)
     if (!QTest::qWaitFor(
             [&] { return (swatch = swatch_of(m_screen = screenshot(), expected)).has_value(); },
             wait_limit_ms())) {
-        // The screen as it was last seen, kept beside the test for whoever reads the failure.
-        const QString kept =
-            QStringLiteral("%1-screen.png").arg(QString::fromLatin1(QTest::currentTestFunction()));
-        m_screen.save(kept);
-        const QString where = QStringLiteral("a pick at %1, %2 (the screen: %3)")
-                                  .arg(at.x())
-                                  .arg(at.y())
-                                  .arg(QDir::current().absoluteFilePath(kept));
-        QFAIL(qPrintable(QStringLiteral("no swatch of #%1 after ")
-                             .arg(expected & 0xffffff, 6, 16, QLatin1Char('0')) +
-                         where));
+        // The screens, kept beside the test for whoever reads the failure (keepScreens).
+        QFAIL(qPrintable(QStringLiteral("no swatch of #%1 after a pick at %2, %3")
+                             .arg(expected & 0xffffff, 6, 16, QLatin1Char('0'))
+                             .arg(at.x())
+                             .arg(at.y())));
     }
     m_inner = QRect(*swatch - screen_pick_row.swatch_pos, QSize(500, 400));
     m_picked = at;
@@ -573,7 +708,10 @@ void DesktopTest::lateFrames()
 
 void DesktopTest::escapeLeavesTheRow()
 {
-    const QImage window = windowImage(m_screen);
+    // The window as it stands once it has the keyboard back from the picker and is drawn so.
+    CHECKED(waitForKeyboard());
+    CHECKED(settle());
+    const QImage window = m_window = windowImage(m_screen);
     CHECKED(openPicker(patternPoint(QPoint(1000, 500))));
     QVERIFY(input(QStringLiteral("key"), {QStringLiteral("Escape")}));
     // The picker goes, and Zinobra's window is as it was, the row included.
@@ -723,7 +861,7 @@ void DesktopTest::proveOnControl(const QString &action)
                             .arg(stayed.width())
                             .arg(stayed.height())
                             .arg(title)));
-    end(m_control);
+    end({&m_control});
     TRY_VERIFY(control_on(m_screen = screenshot()).isNull());
 }
 
@@ -738,7 +876,10 @@ void DesktopTest::proveOnControl(const QString &action)
 void DesktopTest::fixedWindow()
 {
     QFETCH(QString, action);
-    const QImage window = windowImage(m_screen);
+    // The window as it stands once it has the keyboard back from the picker and is drawn so.
+    CHECKED(waitForKeyboard());
+    CHECKED(settle());
+    const QImage window = m_window = windowImage(m_screen);
     const QPoint picked = m_picked;
     const int title = titleBarMiddle();
     if (action == QLatin1String("maximize button") &&
@@ -778,9 +919,10 @@ void DesktopTest::fixedWindow()
     // Once Zinobra has taken a pick after it (of the pixel it shows), the window is as it was:
     // the same size, and every row painted.
     CHECKED(pick(picked));
-    QImage after;
-    TRY_VERIFY((after = windowImage(screenshot()), look_alike(after, windowImage(screenshot()))));
-    QVERIFY(look_alike(after, window));
+    CHECKED(waitForKeyboard());
+    CHECKED(settle());
+    QVERIFY2(look_alike(windowImage(m_screen), window),
+             "Zinobra's window does not look as before the try");
 }
 
 // A held f, repeated by the window while the portal's picker is on its way, asks for one picker:
@@ -794,7 +936,10 @@ void DesktopTest::heldKeyOpensOnePicker()
     }
     const QPoint at = patternPoint(QPoint(1000, 500));
     QVERIFY(pointer(at));
-    m_before = screenshot();
+    // As openPicker: to Zinobra's window once it has the keyboard, against a settled screen.
+    CHECKED(waitForKeyboard());
+    CHECKED(settle());
+    m_before = m_screen;
     QVERIFY(input(QStringLiteral("hold"), {QStringLiteral("f")}));
     // The picker, still there after the key is up.
     TRY_VERIFY((m_screen = screenshot(), differ(m_screen, m_before, m_screen.rect())));
@@ -887,10 +1032,23 @@ void DesktopTest::userEnvironment()
     } started_here[] = {{"Zinobra", m_zinobra, QStringLiteral(ZINOBRA_EXECUTABLE)},
                         {"the control window", m_control, QCoreApplication::applicationFilePath()}};
     for (const auto &one : started_here) {
-        // Once the program itself runs in the process, past what started it.
+        // Once the program itself runs in the process, past what started it, with its
+        // environment in place: the kernel shows the new program in /proc/PID/exe while it is
+        // still setting it up, and its environ reads empty until then (seen: "the control window
+        // did not get the session's HOME").
         const QString exe = QStringLiteral("/proc/%1/exe").arg(one.process.processId());
-        TRY_COMPARE(QFileInfo(exe).canonicalFilePath(), QFileInfo(one.program).canonicalFilePath());
-        const QStringList seen = environment_of(one.process.processId());
+        QStringList seen;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         seen = environment_of(one.process.processId());
+                         return QFileInfo(exe).canonicalFilePath() ==
+                                    QFileInfo(one.program).canonicalFilePath() &&
+                                !seen.isEmpty();
+                     },
+                     wait_limit_ms()),
+                 qPrintable(QStringLiteral("%1 does not run as %2 with an environment (it runs %3)")
+                                .arg(QLatin1String(one.what), one.program,
+                                     QFileInfo(exe).canonicalFilePath())));
         for (const QString &pair : seen) {
             QVERIFY2(
                 !testOnly.contains(name_of(pair)),

@@ -21,20 +21,16 @@ namespace
 
 // The same factor as the shell rigs' wait budget (tests/support/wait.sh): ZINOBRA_TIME_SCALE, a
 // whole number, or else 2 on fewer than four processors and 1 on more, or the load per processor
-// at the start when that is higher (Linux's, also under Wine; elsewhere none is known).
+// when that is higher (Linux's, also under Wine; elsewhere none is known). The load is read again
+// at each wait, as the shell rigs read it: other work can load the machine in the middle of a
+// test (seen: from 2 to 8 per processor while a virtual machine booted, and four copies of a
+// desktop test then found their picks slower than the limit of the test's start).
 int time_scale()
 {
-    static const int scale = [] {
+    static const int fixed = [] {
         const QString text = qEnvironmentVariable("ZINOBRA_TIME_SCALE");
         if (text.isEmpty()) {
-            const int processors = QThread::idealThreadCount();
-            int load = 0;
-            QFile loadavg(QStringLiteral("/proc/loadavg"));
-            if (loadavg.open(QIODevice::ReadOnly)) {
-                const double average = loadavg.readLine().split(' ').value(0).toDouble();
-                load = static_cast<int>(std::ceil(average / processors));
-            }
-            return std::max(processors < 4 ? 2 : 1, load);
+            return 0;
         }
         bool ok = false;
         const int value = text.toInt(&ok);
@@ -43,8 +39,35 @@ int time_scale()
         }
         return value;
     }();
-    return scale;
+    if (fixed > 0) {
+        return fixed;
+    }
+    const int processors = QThread::idealThreadCount();
+    int load = 0;
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly)) {
+        const double average = loadavg.readLine().split(' ').value(0).toDouble();
+        load = static_cast<int>(std::ceil(average / processors));
+    }
+    return std::max(processors < 4 ? 2 : 1, load);
 }
+
+// Qt Test ends a test function (all its rows, with init and cleanup) that runs longer than
+// QTEST_FUNCTION_TIMEOUT milliseconds, five minutes unless set: longer than CTest lets a desktop
+// test run (300 s), so that CTest would end a test stuck in a wait of no limit of its own before
+// Qt Test could say which function hung. Here it is twenty wait limits, but no more than four
+// minutes unless ZINOBRA_TIME_SCALE is set (whoever sets it gives CTest more time too); Qt Test
+// reads it when it starts the first function. Set from outside, it stays.
+const bool function_limit_set = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        int limit = 20 * 5000 * time_scale();
+        if (!qEnvironmentVariableIsSet("ZINOBRA_TIME_SCALE")) {
+            limit = std::min(limit, 240 * 1000);
+        }
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(limit));
+    }
+    return true;
+}();
 
 } // namespace
 

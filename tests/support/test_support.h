@@ -19,8 +19,9 @@ class QWidget;
 class QWindow;
 
 // The longest a test waits for something that happens at once on an idle machine: five seconds,
-// doubled on fewer than four processors; ZINOBRA_TIME_SCALE (a whole number) multiplies it
-// instead, for a machine slower still.
+// doubled on fewer than four processors, and multiplied by the load per processor where that is
+// higher, as the machine is loaded at the time of the wait; ZINOBRA_TIME_SCALE (a whole number)
+// multiplies it instead, for a machine slower still.
 int wait_limit_ms();
 
 // A wait for something that takes longer: ms on an idle machine, scaled as wait_limit_ms().

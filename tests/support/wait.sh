@@ -81,13 +81,26 @@ gone() {
     [ -z "$gone_state" ] || [ "$gone_state" = Z ]
 }
 
-# end_processes PID ...: ends the processes (SIGTERM) and waits within the budget until each has
-# ended; one that has not is killed (SIGKILL). Then reaps those that are the shell's children.
-end_processes() {
-    kill "$@" 2>/dev/null || :
-    for end_pid in "$@"; do
-        wait_until "process $end_pid to end" gone "$end_pid" || kill -KILL "$end_pid" 2>/dev/null || :
+# all_gone PID ...: succeeds once every one of the processes has ended.
+all_gone() {
+    for all_gone_pid in "$@"; do
+        gone "$all_gone_pid" || return 1
     done
+}
+
+# end_processes PID ...: asks every process to end at once (SIGTERM), then waits for all of them
+# together, within one budget; those that have not ended by then are killed (SIGKILL). Then reaps
+# those that are the shell's children. So a rig's teardown takes one budget at most, however
+# many processes it ends.
+end_processes() {
+    [ $# -gt 0 ] || return 0
+    kill "$@" 2>/dev/null || :
+    if ! wait_until "processes $* to end" all_gone "$@" 2>/dev/null; then
+        for end_pid in "$@"; do
+            gone "$end_pid" || echo "process $end_pid did not end within the budget: killed" >&2
+        done
+        kill -KILL "$@" 2>/dev/null || :
+    fi
     for end_pid in "$@"; do
         wait "$end_pid" 2>/dev/null || :
     done

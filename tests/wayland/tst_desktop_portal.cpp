@@ -2,7 +2,10 @@
 // (portal_backend), on a private session bus. On the headless sway compositor Zinobra is a
 // native Wayland client and wtype presses the real key; run on an X server, the test shows which
 // route f takes there: the root window on Xvfb, the portal on XWayland; run on a bus that starts
-// the frontend itself, it shows that the first f, which starts it, is answered.
+// the frontend itself, it shows that the first f, which starts it, is answered. Each check
+// waits for the portal's Response to reach this process (the program's own connection: the test
+// hears it there too), then looks at the row at once: a pick that misses its answer fails within
+// the wait limit, naming what it waited for, not after a wait for the row in every case.
 #include "screen_pick.h"
 #include "test_support.h"
 #include "x11_test_support.h"
@@ -10,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -45,7 +49,11 @@ class DesktopPortalTest : public QObject
 {
     Q_OBJECT
 
+  public slots:
+    void onResponse(const QDBusMessage &) { ++m_responses; }
+
   private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -67,13 +75,37 @@ class DesktopPortalTest : public QObject
     // Presses f (the handler the key calls) until the backend has had calls in all; a press
     // while a pick is pending starts nothing.
     bool pressUntilCalls(int count);
+    // Whether the portal has sent count Responses in all to this process, waited for, once the
+    // program has taken what has come in by then; says what went wrong where not.
+    [[nodiscard]] bool waitForResponses(int count);
     QString pickedText() const { return label_text(m_app.get(), "text2"); }
 
     std::unique_ptr<QDBusInterface> m_control;
     std::unique_ptr<QMainWindow> m_app;
     QProcess m_backend;
     QProcess m_frontend;
+    int m_responses = 0;
 };
+
+void DesktopPortalTest::initTestCase()
+{
+    // Every request's Response, whatever its path and whichever frontend sends it.
+    QVERIFY(QDBusConnection::sessionBus().connect(
+        QString(), QString(), QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage))));
+}
+
+bool DesktopPortalTest::waitForResponses(int count)
+{
+    if (!QTest::qWaitFor([&] { return m_responses >= count; }, wait_limit_ms())) {
+        qWarning("waited %d ms for the portal's Response number %d, in vain (%d came)",
+                 wait_limit_ms(), count, m_responses);
+        return false;
+    }
+    // The program's copy of the signal came in with the test's.
+    QCoreApplication::processEvents();
+    return true;
+}
 
 void DesktopPortalTest::startBackend()
 {
@@ -83,6 +115,8 @@ void DesktopPortalTest::startBackend()
     TRY_VERIFY(registered(backend_service));
     m_control = std::make_unique<QDBusInterface>(backend_service, QStringLiteral("/test"),
                                                  QStringLiteral("org.example.zinobra.TestBackend"));
+    // A call that gets no answer fails within the wait limit, not D-Bus's 25 seconds.
+    m_control->setTimeout(wait_limit_ms());
 }
 
 void DesktopPortalTest::startFrontend()
@@ -116,7 +150,9 @@ void DesktopPortalTest::cleanup()
 {
     m_app.reset();
     // A held answer goes out now, to a request nobody waits for any more.
-    m_control->call(QStringLiteral("AnswerHeld"));
+    if (m_control) {
+        m_control->call(QStringLiteral("AnswerHeld"));
+    }
 }
 
 void DesktopPortalTest::setAnswer(const QString &kind, double red, double green, double blue)
@@ -147,9 +183,11 @@ void DesktopPortalTest::keyShowsTheBackendsColour()
         QSKIP("wtype types on Wayland only");
     }
     const int before = calls();
+    const int responses = m_responses;
     setAnswer(QStringLiteral("color"), 0.2, 0.4, 0.6);
     QVERIFY(wtype({QStringLiteral("f")}));
-    TRY_COMPARE(pickedText(), rgb_wert({51, 102, 153}));
+    QVERIFY(waitForResponses(responses + 1));
+    QCOMPARE(pickedText(), rgb_wert({51, 102, 153}));
     QCOMPARE(calls(), before + 1);
 }
 
@@ -159,14 +197,14 @@ void DesktopPortalTest::answersSentAtOnceAreNeverLost()
     // that arrives while Zinobra re-subscribes to its path is lost; it takes many picks to
     // hit that moment.
     const int before = calls();
+    const int responses = m_responses;
     for (int i = 0; i < 100; ++i) {
         const Rgb color{i, 255 - i, (i * 37) % 256};
         setAnswer(QStringLiteral("color"), color.red / 255.0, color.green / 255.0,
                   color.blue / 255.0);
         read_color(m_app.get(), nullptr);
-        if (!QTest::qWaitFor([&] { return pickedText() == rgb_wert(color); }, wait_limit_ms())) {
-            QCOMPARE(pickedText(), rgb_wert(color));
-        }
+        QVERIFY(waitForResponses(responses + i + 1));
+        QCOMPARE(pickedText(), rgb_wert(color));
     }
     QCOMPARE(calls(), before + 100);
 }
@@ -203,8 +241,10 @@ void DesktopPortalTest::answers()
     QFETCH(QString, expected);
     const Rgb earlier{1, 2, 255};
     setAnswer(QStringLiteral("color"), 1 / 255.0, 2 / 255.0, 1);
+    const int responses = m_responses;
     read_color(m_app.get(), nullptr);
-    TRY_COMPARE(pickedText(), rgb_wert(earlier));
+    QVERIFY(waitForResponses(responses + 1));
+    QCOMPARE(pickedText(), rgb_wert(earlier));
     const int before = calls();
 
     setAnswer(kind, red, green, blue);
@@ -234,11 +274,14 @@ void DesktopPortalTest::heldKeyWhilePendingAsksOnce()
     QCOMPARE(calls(), before + 1);
     QVERIFY(pickedText().isEmpty());
 
+    const int responses = m_responses;
     QVERIFY(QDBusReply<bool>(m_control->call(QStringLiteral("AnswerHeld"))).value());
-    TRY_COMPARE(pickedText(), rgb_wert({0, 128, 255}));
+    QVERIFY(waitForResponses(responses + 1));
+    QCOMPARE(pickedText(), rgb_wert({0, 128, 255}));
     setAnswer(QStringLiteral("color"), 1.0, 1.0, 1.0);
     read_color(m_app.get(), nullptr);
-    TRY_COMPARE(pickedText(), rgb_wert({255, 255, 255}));
+    QVERIFY(waitForResponses(responses + 2));
+    QCOMPARE(pickedText(), rgb_wert({255, 255, 255}));
     QCOMPARE(calls(), before + 2);
 }
 
@@ -281,8 +324,10 @@ void DesktopPortalTest::frontendStartedByTheCall()
     QVERIFY(m_frontend.waitForFinished(wait_limit_ms()));
     TRY_VERIFY(!registered(frontend_service));
     setAnswer(QStringLiteral("color"), 0.0, 0.0, 1.0);
+    const int responses = m_responses;
     read_color(m_app.get(), nullptr);
-    TRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
+    QVERIFY(waitForResponses(responses + 1));
+    QCOMPARE(pickedText(), rgb_wert({0, 0, 255}));
 }
 
 // Run on an X server, with ZINOBRA_TEST_X_SERVER naming which kind it is.
@@ -296,10 +341,12 @@ void DesktopPortalTest::routeOnThisXServer()
     set_root_color({10, 20, 30});
     setAnswer(QStringLiteral("color"), 0.0, 0.0, 1.0);
     const int before = calls();
+    const int responses = m_responses;
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
     read_color(m_app.get(), nullptr);
     if (server == "xwayland") {
-        TRY_COMPARE(pickedText(), rgb_wert({0, 0, 255}));
+        QVERIFY(waitForResponses(responses + 1));
+        QCOMPARE(pickedText(), rgb_wert({0, 0, 255}));
         QCOMPARE(calls(), before + 1);
     } else {
         QCOMPARE(server, QByteArray("xvfb"));

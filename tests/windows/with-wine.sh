@@ -29,7 +29,8 @@ export WINEQT_FORCE_STDERR_LOGGING=1
 # in (plain C, or one that is not generated). A test that wants a German Windows sets its own.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+# Wine's server and programs are ended within the budget too.
+trap 'within "Wine to end" --quiet wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
 within "Wine to make its prefix" --quiet wineboot --init
 if [ -n "$log_pixels" ]; then
     within "Wine's registry" --quiet \

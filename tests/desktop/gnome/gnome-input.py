@@ -5,10 +5,14 @@ only as long as the connection that made it, so one process holds it and takes t
 the others.
 
 Usage: gnome-input.py --serve WIDTH HEIGHT   (run by with-gnome.sh; the screen's size)
-       gnome-input.py pointer X Y | click | double-click | key KEYSYM | maximize-key
+       gnome-input.py pointer X Y | click | double-click | key KEYSYM | maximize-key | focused
 Each verb returns once the shell has taken its events. double-click prints the milliseconds from
 before its first press to after the shell took its last release, and the shell's double-click
-interval in milliseconds.
+interval in milliseconds. focused prints the title of the window that has the keyboard (none:
+an empty line), as the shell's introspection interface tells it (org.gnome.Shell.Introspect),
+which answers only the desktop's own programs, known by their bus names: the serving process
+holds one that it allows from GNOME 43 on and that no program of the rig holds, GTK's portal
+backend's (the rig's frontend knows only GNOME's backends, and never calls it).
 """
 import ctypes
 import sys
@@ -17,6 +21,7 @@ import time
 from gi.repository import Gio, GLib
 
 SERVICE = "org.example.zinobra.DesktopInput"
+INTROSPECTION_NAME = "org.freedesktop.impl.portal.desktop.gtk"
 INTERFACE = """<node><interface name="org.example.zinobra.DesktopInput">
   <method name="Run"><arg type="as" direction="in"/><arg type="s" direction="out"/></method>
 </interface></node>"""
@@ -105,6 +110,14 @@ class Session:
             return "%d %d\n" % (took, interval)
         elif verb == "key" and len(args) == 1:
             self.key(args[0])
+        elif verb == "focused" and not args:
+            windows = self.bus.call_sync(
+                "org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
+                "org.gnome.Shell.Introspect", "GetWindows", None, GLib.VariantType("(a{ta{sv}})"),
+                Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+            titles = [window.get("title", "") for window in windows.values()
+                      if window.get("has-focus")]
+            return (titles[0] if titles else "") + "\n"
         elif verb == "maximize-key" and not args:
             # GNOME's own shortcut for "maximize" (org.gnome.desktop.wm.keybindings).
             self.keysym("Super_L", True)
@@ -125,6 +138,13 @@ def serve(width, height):
         except (ValueError, GLib.Error) as error:
             invocation.return_dbus_error("org.example.zinobra.DesktopInput.Failed", str(error))
 
+    owned = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "RequestName", GLib.Variant("(su)", (INTROSPECTION_NAME, 4)), None,
+                          Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+    if owned != 1:
+        print("gnome-input.py: %s is held by another program on the bus" % INTROSPECTION_NAME,
+              file=sys.stderr)
+        return
     node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
     bus.register_object("/", node.interfaces[0], on_call, None, None)
     loop = GLib.MainLoop()

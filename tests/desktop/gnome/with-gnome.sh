@@ -56,9 +56,13 @@ unset DISPLAY WAYLAND_DISPLAY
 
 # The X sockets' folder as every X server makes it (GNOME 48's shell will not make it itself).
 [ -n "$x11" ] || make_x_socket_folder
+# Its Xwayland takes display numbers from 1024 on, as under GDM (mutter's RUNNING_UNDER_GDM: the
+# shell's Xwayland takes two, a public and a private one), not from 0 on: the wlroots
+# compositors' Xwayland finds one only among the first 33, which test runs side by side would
+# otherwise fill with GNOME's.
 # shellcheck disable=SC2086
-gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 --wayland-display gnome-0 \
-    >"$runtime/shell.log" 2>&1 &
+RUNNING_UNDER_GDM=1 gnome-shell --headless --wayland $x11 --virtual-monitor 1280x800 \
+    --wayland-display gnome-0 >"$runtime/shell.log" 2>&1 &
 shell=$!
 started $shell
 shell_property() {

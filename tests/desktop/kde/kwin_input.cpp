@@ -2,7 +2,9 @@
 // fake-input Wayland protocol, so that KWin takes them as a user's devices. Each verb returns
 // once KWin has handled it. Keys are named by their X keysyms and found in the default keymap,
 // the one KWin uses when nothing is configured.
-// Usage: kwin_input pointer X Y | click | double-click | key KEYSYM | maximize-key | hold
+// Usage: kwin_input pointer X Y | click | double-click | key KEYSYM | maximize-key | hold |
+//        focused
+// focused prints "?": the protocol tells nothing of which window has the keyboard.
 // double-click sends both clicks in one go, and prints the milliseconds from before its first
 // press to KWin's answer after its last release, and KWin's double-click interval.
 // hold keeps one device until the tool is ended (it prints "held" once KWin has it), so the seat
@@ -96,7 +98,7 @@ bool number(const char *text, int &value)
 int usage()
 {
     std::fputs("usage: kwin_input pointer X Y | click | double-click | key KEYSYM | maximize-key"
-               " | hold\n",
+               " | hold | focused\n",
                stderr);
     return 2;
 }
@@ -108,6 +110,10 @@ int main(int argc, char **argv)
     if (argc < 2)
         return usage();
     const std::string verb = argv[1];
+    if (verb == "focused" && argc == 2) {
+        std::puts("?");
+        return 0;
+    }
     int x = 0;
     int y = 0;
     int key = -1;

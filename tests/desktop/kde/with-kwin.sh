@@ -33,10 +33,14 @@ READY
     # The checks of who may use its restricted protocols and interfaces (fake input, screenshots)
     # look for installed desktop entries naming them, which a test's tools do not have. The
     # pointer in Plasma's own shape: KWin's screenshots show it, and it tells when the picker is on.
+    # Its Xwayland's display number from 1100 on, its sockets made for it (xwayland-sockets.py):
+    # the first 33 are left to the wlroots compositors' Xwayland, the only ones it takes.
+    sockets=""
+    [ -z "$xwayland" ] || sockets="$here/xwayland-sockets.py 1100 $runtime/x-number --"
     # shellcheck disable=SC2086
     env -u WAYLAND_DISPLAY KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 XCURSOR_THEME=breeze_cursors XCURSOR_SIZE=24 \
-        "$runtime/kwin_wayland" --virtual --no-lockscreen $xwayland --socket kwin \
+        $sockets "$runtime/kwin_wayland" --virtual --no-lockscreen $xwayland --socket kwin \
         --width 1280 --height 800 "$runtime/ready.sh" >"$runtime/log" 2>&1 &
     kwin=$!
     # What the bus started for KWin (the portals) ends with it, by the ids the bus knows.
@@ -50,6 +54,10 @@ READY
     stop_kwin() {
         # shellcheck disable=SC2046
         end_processes $(bus_started) ${held:+"$held"} "$kwin"
+        if [ -s "$runtime/x-number" ]; then
+            read -r number <"$runtime/x-number"
+            rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"
+        fi
     }
     trap stop_kwin EXIT
     wait_until "KWin to start" --alive $kwin test -e "$runtime/ready" ||

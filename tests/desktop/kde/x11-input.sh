@@ -1,7 +1,8 @@
 #!/bin/sh
 # The input tool of the KWin X11 rig: a hand on the X server's real pointer and keyboard, through
 # the XTEST extension (xdotool), as the window manager meets a user's.
-# Usage: x11-input.sh pointer X Y | click | double-click | key KEYSYM | maximize-key
+# Usage: x11-input.sh pointer X Y | click | double-click | key KEYSYM | maximize-key | focused
+# focused prints the title of the window that has the keyboard (the window manager's active one).
 set -eu
 support=$(dirname "$0")/../../support
 # shellcheck source=../../support/x-actions.sh
@@ -43,8 +44,12 @@ maximize-key)
     # KWin's own shortcut for "Maximize Window", Meta+Page Up.
     xdotool key super+Prior
     ;;
+focused)
+    xdotool getactivewindow getwindowname 2>/dev/null || echo
+    ;;
 *)
-    echo "usage: x11-input.sh pointer X Y | click | double-click | key KEYSYM | maximize-key" >&2
+    echo "usage: x11-input.sh pointer X Y | click | double-click | key KEYSYM | maximize-key |" \
+        "focused" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The pointer and keyboard of the compositor in with-wlroots.sh, for the desktop tests.
 # Usage: wlroots-input.sh pointer X Y | click | double-click | key KEYSYM | hold KEYSYM |
-#        maximize-key
+#        maximize-key | focused
+# focused prints the title of the window that has the keyboard, as sway's tree tells it; "?" on
+# labwc, which has no way to ask.
 # The pointer is the rig's virtual one, moved and clicked by sway itself, elsewhere by the rig's
 # tool (wlr_input.c); keys come from the tool's virtual keyboard. hold holds a key for a second,
 # which the focused window repeats. Each verb returns once the compositor has taken its events.
@@ -92,9 +94,27 @@ maximize-key)
         tool release Super_L
     fi
     ;;
+focused)
+    if [ "$WLROOTS_COMPOSITOR" = sway ]; then
+        # The focused node of the tree (a workspace's name when no window has the keyboard).
+        swaymsg -t get_tree | python3 -c '
+import json, sys
+def focused(node):
+    if node.get("focused"):
+        return node.get("name") or ""
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = focused(child)
+        if found is not None:
+            return found
+    return None
+print(focused(json.load(sys.stdin)) or "")'
+    else
+        echo "?"
+    fi
+    ;;
 *)
     echo "usage: wlroots-input.sh pointer X Y | click | double-click | key KEYSYM |" \
-        "hold KEYSYM | maximize-key" >&2
+        "hold KEYSYM | maximize-key | focused" >&2
     exit 2
     ;;
 esac
