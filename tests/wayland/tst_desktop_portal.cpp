@@ -308,8 +308,17 @@ void DesktopPortalTest::vanishedPortalLeavesNoPendingPick()
         startBackend();
     }
     setAnswer(QStringLiteral("color"), 0.0, 1.0, 0.0);
-    QTRY_VERIFY_WITH_TIMEOUT((read_color(m_app.get(), nullptr), !pickedText().isEmpty()),
-                             scaled_ms(10000));
+    // f again until the portal answers one (a press while the program still counts the old pick
+    // as pending starts nothing), then the row at once.
+    const int responses = m_responses;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     read_color(m_app.get(), nullptr);
+                     return m_responses > responses;
+                 },
+                 scaled_ms(10000)),
+             "no Response to f once the portal was back");
+    QCoreApplication::processEvents();
     QCOMPARE(pickedText(), rgb_wert({0, 255, 0}));
 }
 
