@@ -18,11 +18,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work" 2>/dev/null || unshare --map-auto --map-root-user rm -rf "$work"' EXIT
 
 # The testbed is made of user and mount namespaces, which the kernel gives no process in a chroot
-# (a developer's chroot of another release) nor in a container that forbids them.
+# (a developer's chroot of another release) nor in a container that forbids them. There root
+# unpacks the tree itself and runs autopkgtest inside it with its null backend instead, the tree's
+# mounts in a mount namespace of its own, which ends with it: only where the mounts here are
+# private already, so that none of them can reach another namespace.
+testbed=unshare
 if ! unshare --user --map-root-user --mount true 2>/dev/null; then
-    echo "SKIP: no user namespaces here (a chroot, or a container without them), which" \
-        "autopkgtest's unshare backend needs for the testbed"
-    exit 77
+    if [ "$(id -u)" -ne 0 ] || [ "$(findmnt -n -o PROPAGATION -T "$work")" != private ]; then
+        echo "SKIP: no user namespaces here (a chroot, or a container without them), which" \
+            "autopkgtest's unshare backend needs for the testbed"
+        exit 77
+    fi
+    testbed=chroot
 fi
 # The testbed holds, made once, what the package and its tests depend on, as apt would install
 # them with the package on a minimal Debian of this release, and what autopkgtest itself
@@ -37,6 +44,7 @@ simulate_install "$work/plan" "$tree_tarball" "$deb" $tests_need dpkg-dev apt-ut
     { cat "$work/plan.log"; echo "FAIL: apt cannot install the tests' needs"; exit 1; }
 rm -rf "$work/plan"
 needs=$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$work/plan.log" | grep -vx zinobra | paste -sd, -)
+[ "$testbed" = unshare ] || needs="$needs,autopkgtest"
 debian_tree "$source" --include "$needs"
 
 # The testbed's users are mapped onto subordinate ids of the user that runs it (unshare
@@ -77,9 +85,24 @@ cp "$deb" "$work/"
 deb="$work/${deb##*/}"
 status=0
 # In the C locale, as Debian's CI runs it.
-in_namespace env LC_ALL=C.UTF-8 autopkgtest --output-dir "$work/output" "$deb" "$work/zinobra/" -- \
-    unshare --tarball "$tree_tarball" --prefix "$work/testbed." \
-    >"$work/autopkgtest.log" 2>&1 || status=$?
+if [ "$testbed" = unshare ]; then
+    in_namespace env LC_ALL=C.UTF-8 autopkgtest --output-dir "$work/output" "$deb" \
+        "$work/zinobra/" -- unshare --tarball "$tree_tarball" --prefix "$work/testbed." \
+        >"$work/autopkgtest.log" 2>&1 || status=$?
+else
+    tree="$work/tree"
+    mkdir "$tree"
+    tar -x -C "$tree" -f "$tree_tarball" --exclude=./dev
+    mkdir -p "$tree/dev" "$tree/root/tests"
+    cp -R "$work/zinobra" "$deb" "$tree/root/tests/"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    unshare --mount --propagation unchanged sh -c 'tree=$1 && shift &&
+        mount -t proc proc "$tree/proc" && mount --rbind /dev "$tree/dev" &&
+        mount --rbind /sys "$tree/sys" && exec chroot "$tree" "$@"' sh "$tree" \
+        env LC_ALL=C.UTF-8 autopkgtest --output-dir /root/tests/output \
+        "/root/tests/${deb##*/}" /root/tests/zinobra/ -- null \
+        >"$work/autopkgtest.log" 2>&1 || status=$?
+fi
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
 if [ "$status" -ne 0 ]; then
     cat "$work/autopkgtest.log"
