@@ -5,8 +5,10 @@
 # has the tests' dependencies and the package's in it already, so that nothing is fetched each
 # time), installs the package there and runs the tests there, as that testbed's root and its
 # user. This machine's dpkg, its packages and an installed zinobra stay as they were, and two
-# runs side by side each have their own. Where this machine gives no user namespaces with
-# subordinate ids (/etc/subuid) to a user that is not root, the test skips, saying so.
+# runs side by side each have their own. Where no user namespace can be made (a chroot), root
+# runs autopkgtest inside an unpacked copy of that tree instead. Where this machine gives no user
+# namespaces with subordinate ids (/etc/subuid) to a user that is not root, the test skips,
+# saying so.
 # Usage: run-autopkgtest.sh SOURCE_DIR BUILD_DIR
 set -eu
 . "$(dirname "$0")/../install/debian-package.sh"
@@ -53,7 +55,7 @@ debian_tree "$source" --include "$needs"
 # which newuidmap reads there. The range lies in 0x70000000 to 0x7fffffff, which no user or
 # container manager hands out; this run's process id picks one of its 4096 slots.
 own_ids=""
-if [ "$(id -u)" -eq 0 ] &&
+if [ "$testbed" = unshare ] && [ "$(id -u)" -eq 0 ] &&
     ! { grep -q '^root:' /etc/subuid 2>/dev/null && grep -q '^root:' /etc/subgid 2>/dev/null; }
 then
     if [ ! -f /etc/subuid ] || [ ! -f /etc/subgid ]; then
@@ -103,7 +105,11 @@ else
         "/root/tests/${deb##*/}" /root/tests/zinobra/ -- null \
         >"$work/autopkgtest.log" 2>&1 || status=$?
 fi
-sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+# Each test's verdict: autopkgtest's summary, or (where it writes none, as in the tree) its lines.
+summary=$(sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log")
+[ -n "$summary" ] ||
+    summary=$(grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY)' "$work/autopkgtest.log" || true)
+echo "$summary"
 if [ "$status" -ne 0 ]; then
     cat "$work/autopkgtest.log"
     echo "FAIL: autopkgtest exited with $status"
