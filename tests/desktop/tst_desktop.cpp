@@ -1022,20 +1022,26 @@ void DesktopTest::userEnvironment()
     QVERIFY(session.size() >= 4);
 
     m_control.setProcessChannelMode(QProcess::ForwardedChannels);
-    start_as_user(m_control, QCoreApplication::applicationFilePath(), {},
-                  {QStringLiteral("ZINOBRA_DESKTOP_CONTROL=100 100")});
+    const QString controlPair = QStringLiteral("ZINOBRA_DESKTOP_CONTROL=100 100");
+    start_as_user(m_control, QCoreApplication::applicationFilePath(), {}, {controlPair});
     QVERIFY(m_control.waitForStarted(wait_limit_ms()));
     const struct {
         const char *what;
         const QProcess &process;
         QString program;
-    } started_here[] = {{"Zinobra", m_zinobra, QStringLiteral(ZINOBRA_EXECUTABLE)},
-                        {"the control window", m_control, QCoreApplication::applicationFilePath()}};
+        // A pair that only the program's own environment holds, where /proc/PID/exe cannot
+        // tell the program from what started it.
+        QString ownPair;
+    } started_here[] = {
+        {"Zinobra", m_zinobra, QStringLiteral(ZINOBRA_EXECUTABLE), {}},
+        {"the control window", m_control, QCoreApplication::applicationFilePath(), controlPair}};
     for (const auto &one : started_here) {
         // Once the program itself runs in the process, past what started it, with its
         // environment in place: the kernel shows the new program in /proc/PID/exe while it is
         // still setting it up, and its environ reads empty until then (seen: "the control window
-        // did not get the session's HOME").
+        // did not get the session's HOME"). The control window is this test's own program, so
+        // its exe is this test's already before the start has reached it (seen: "the control
+        // window got the test's QT_QTESTLIB_RUNNING=1"): its own pair tells.
         const QString exe = QStringLiteral("/proc/%1/exe").arg(one.process.processId());
         QStringList seen;
         QVERIFY2(QTest::qWaitFor(
@@ -1043,7 +1049,8 @@ void DesktopTest::userEnvironment()
                          seen = environment_of(one.process.processId());
                          return QFileInfo(exe).canonicalFilePath() ==
                                     QFileInfo(one.program).canonicalFilePath() &&
-                                !seen.isEmpty();
+                                !seen.isEmpty() &&
+                                (one.ownPair.isEmpty() || seen.contains(one.ownPair));
                      },
                      wait_limit_ms()),
                  qPrintable(QStringLiteral("%1 does not run as %2 with an environment (it runs %3)")
