@@ -54,7 +54,7 @@ check() {
     if [ -n "${1:-}" ] && [ "$1" != "$(dpkg --print-architecture)" ]; then
         command -v arch-test >/dev/null || { echo "there is no arch-test here (apt-get install arch-test)" >&2; return 1; }
         arch-test "$1" >/dev/null 2>&1 || {
-            echo "the kernel runs no $1 programs here: no binfmt handler for them (the emulator's package, qemu-user-static or qemu-user-binfmt, registered through binfmt_misc; scripts/test.sh sets that up)" >&2
+            echo "the kernel runs no $1 programs here: no binfmt handler for them (the emulator's package, qemu-user-static or qemu-user-binfmt, registered through binfmt_misc, as systemd does at boot; in a container, scripts/test.sh does it for its own run)" >&2
             return 1
         }
         handler=/proc/sys/fs/binfmt_misc/qemu-$(echo "$1" | sed 's/^arm64$/aarch64/')
