@@ -54,7 +54,7 @@ check() {
     if [ -n "${1:-}" ] && [ "$1" != "$(dpkg --print-architecture)" ]; then
         command -v arch-test >/dev/null || { echo "there is no arch-test here (apt-get install arch-test)" >&2; return 1; }
         arch-test "$1" >/dev/null 2>&1 || {
-            echo "the kernel runs no $1 programs here: no binfmt handler for them (the emulator's package, qemu-user-static or qemu-user-binfmt, registered through binfmt_misc; scripts/test.sh sets that up)" >&2
+            echo "the kernel runs no $1 programs here: no binfmt handler for them (the emulator's package, qemu-user-static or qemu-user-binfmt, registered through binfmt_misc, as systemd does at boot; in a container, scripts/test.sh does it for its own run)" >&2
             return 1
         }
         handler=/proc/sys/fs/binfmt_misc/qemu-$(echo "$1" | sed 's/^arm64$/aarch64/')
@@ -101,12 +101,18 @@ run)
     [ $# -ge 1 ] || fail "usage: debian-tree.sh run DIR [--bind PATH]... -- COMMAND [ARGS ...]"
     tree=$(cd "$1" && pwd)
     shift
-    binds="/proc /dev /sys /tmp"
+    # The paths to bind, one a line (a path may hold blanks).
+    binds="/proc
+/dev
+/sys
+/tmp"
     # The temporary folder where the tests keep their homes, runtime folders and sockets.
-    case ${TMPDIR:-/tmp} in /tmp | /tmp/*) ;; *) binds="$binds $TMPDIR" ;; esac
+    case ${TMPDIR:-/tmp} in /tmp | /tmp/*) ;; *) binds="$binds
+$TMPDIR" ;; esac
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         { [ "$1" = "--bind" ] && [ $# -ge 2 ]; } || fail "not --bind PATH: $1"
-        binds="$binds $(cd "$2" && pwd)"
+        binds="$binds
+$(cd "$2" && pwd)"
         shift 2
     done
     [ $# -ge 2 ] || fail "no -- and command"
@@ -117,6 +123,9 @@ run)
     exec unshare $(namespaces) sh -c '
         tree=$1 binds=$2
         shift 2
+        set -f
+        IFS="
+"
         for path in $binds; do
             mkdir -p "$tree$path"
             mount --rbind "$path" "$tree$path" || exit 1

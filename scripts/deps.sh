@@ -122,9 +122,10 @@ esac
 # (/usr/lib/binfmt.d/qemu-aarch64.conf, which the test command registers where systemd has not),
 # so that arm64 programs run as the machine's own do, also in a chroot: qemu-user-static up to
 # Debian 13, from Debian 14 on qemu-user (static now) and qemu-user-binfmt; arch-test, through
-# which mmdebstrap sees that the machine runs arm64 programs, so that it makes that arm64 tree. In the tree, what an ARM user's apt installs with the package (its
-# Qt, Qt's platform plugins among it, and Qt's translations: Wayland's plugin in qt6-wayland up
-# to Qt 6.9, in Qt's Wayland libraries from 6.10 on), and what the package's own tests
+# which mmdebstrap sees that the machine runs arm64 programs, so that it makes that arm64 tree.
+# In the tree, what an ARM user's apt installs with the package (its Qt, Qt's platform plugins
+# among it, and Qt's translations: Wayland's plugin in qt6-wayland up to Qt 6.9, in Qt's
+# Wayland libraries from 6.10 on), and what the package's own tests
 # (debian/tests/control) depend on, with autopkgtest, which runs them there (and dpkg-dev and
 # apt-utils, which it installs for its own use), so that apt in a throw-away copy of the tree has
 # nothing left to fetch.

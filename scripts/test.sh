@@ -23,16 +23,21 @@ fi
 # release, which runs under qemu-user through the kernel's binfmt handler; both trees are made
 # once and kept (scripts/debian-tarball.sh). The machine's dpkg gets no foreign architecture.
 # The handler is registered through binfmt_misc, which a Debian machine with systemd has mounted
-# (and systemd-binfmt registers the handler there at boot); a container or chroot has not: then
-# the test command mounts it (as root) for its run and unmounts it at the end, and registers
-# the handler where it is missing, which stays, as on a machine with the emulator installed.
+# at /proc/sys/fs/binfmt_misc (and systemd-binfmt registers the handler there at boot); a
+# container or chroot has not. There the test command mounts binfmt_misc in a folder of its own
+# for its run (as root) and registers the handler: the kernel keeps the handlers as long as
+# binfmt_misc is mounted anywhere, so two runs side by side keep them for each other, and the
+# last one's unmount at its end leaves the machine as it was.
 arm64_left_out=""
 arm64_options=""
 binfmt=/proc/sys/fs/binfmt_misc
-binfmt_mounted=""
-# What is left out, once more at the end; binfmt_misc unmounted again where this mounted it.
+binfmt_mount=""
+# What is left out, once more at the end; this run's own binfmt_misc unmounted again.
 at_end() {
-    [ -z "$binfmt_mounted" ] || $root umount "$binfmt" || :
+    if [ -n "$binfmt_mount" ]; then
+        $root umount "$binfmt_mount" || :
+        rmdir "$binfmt_mount" || :
+    fi
     [ -z "${log:-}" ] || rm -f "$log"
     for left_out in "$windows_left_out" "$arm64_left_out"; do
         [ -z "$left_out" ] || echo "$left_out" >&2
@@ -49,10 +54,12 @@ else
     root=""
     [ "$(id -u)" -eq 0 ] || root="sudo -n"
     if [ ! -f "$binfmt/register" ]; then
-        if $root mount -t binfmt_misc binfmt_misc "$binfmt"; then
-            binfmt_mounted=yes
-        else
-            arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot (as root: mount -t binfmt_misc binfmt_misc $binfmt)."
+        binfmt_mount=$(mktemp -d)
+        binfmt=$binfmt_mount
+        if ! $root mount -t binfmt_misc binfmt_misc "$binfmt_mount"; then
+            rmdir "$binfmt_mount"
+            binfmt_mount=""
+            arm64_left_out="The arm64 package and its tests do not run here: binfmt_misc is not mounted, and this user cannot mount it (as root: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc)."
         fi
     fi
     # The handler as the emulator's package describes it for systemd-binfmt, which registers it
