@@ -1,0 +1,23 @@
+# shellcheck shell=sh disable=SC2034 # the settings are read by the scripts that source this
+# Sourced by the virtual-machine rig: the desktops it boots, each on the Debian release that has
+# it, with the packages a user's install of it has (their Recommends come along too), the
+# kernel, and the libraries Zinobra's package depends on beyond the desktop's own, since the
+# guest installs that package at boot without a network.
+
+# desktop_settings DESKTOP: sets desktop_release and desktop_packages; fails on an unknown one.
+desktop_settings() {
+    guest_common="linux-image-amd64 systemd-sysv udev dbus-user-session
+        qt6-wayland qt6-qpa-plugins qt6-translations-l10n libxcb-randr0"
+    case $1 in
+    plasma)
+        # Debian's KDE Plasma desktop, its display manager with its Wayland session.
+        desktop_release=trixie
+        desktop_packages="$guest_common kde-plasma-desktop sddm plasma-workspace kwin-wayland
+            xdg-desktop-portal-kde"
+        ;;
+    *)
+        echo "no such desktop: $1 (plasma)" >&2
+        return 1
+        ;;
+    esac
+}

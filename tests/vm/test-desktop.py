@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Zinobra on a desktop in a virtual machine (tests/vm/with-vm.sh), met as a user meets it:
+started from the desktop's launcher, keys and pointer through QEMU's virtio keyboard and tablet,
+what it shows read from the machine's screendumps. The cases, in one boot: the window shows at
+its fixed size, 500 x 400 inside; f opens the desktop's picker and a click on a square of the
+scene (scene.py) gives that colour's swatch in the screen-pick row, for each colour of the
+scene; Escape in the picker leaves the row as it was, and the next f picks again.
+Usage (in with-vm.sh): test-desktop.py"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qmp  # noqa: E402
+import scene  # noqa: E402
+
+# The screen-pick row inside the window's 500 x 400 area (src/result_rows.h), and the area.
+AREA = (500, 400)
+SWATCH_AT = (5, 285)
+SWATCH_MIN_WIDTH = 60
+
+# What differs between the desktops: how a user starts Zinobra from the launcher (keys, then
+# the text typed, then keys), and what of the screen the desktop changes by itself (its panel's
+# clock), which is left out where the tests look for the picker's own changes.
+DESKTOPS = {
+    "plasma": {"launcher": [("alt", "f2")], "search": "zinobra", "run": [("ret",)],
+               "changing": (0, 740, 1280, 800)},
+}
+
+TIME_SCALE = int(os.environ.get("ZINOBRA_TIME_SCALE") or 0) or max(
+    2 if os.cpu_count() < 4 else 1, int(os.getloadavg()[0] / os.cpu_count() + 0.999))
+# Within the machine every step is slower than natively (TCG): each wait has 40 s.
+BUDGET = 40 * TIME_SCALE
+
+
+class Failure(Exception):
+    pass
+
+
+class Desktop:
+    def __init__(self, name):
+        self.name = name
+        self.settings = DESKTOPS[name]
+        self.vm = qmp.Qmp(os.environ["ZINOBRA_VM_QMP"])
+        self.out = os.environ.get("ZINOBRA_VM_OUT") or os.getcwd()
+        self.area = None  # the window's area, (left, top), once the first pick showed it
+        self.background = None
+
+    def shot(self):
+        return self.vm.screendump()
+
+    def keep(self, screen, what):
+        path = os.path.join(self.out, "vm-%s-%s.ppm" % (self.name, what))
+        screen.write_ppm(path)
+        return path
+
+    def wait_for(self, what, condition, budget=BUDGET):
+        """Takes screendumps until condition(screen) is true; returns it, or fails naming what
+        it waited for and keeping the last screendump."""
+        deadline = time.monotonic() + budget
+        while True:
+            screen = self.shot()
+            found = condition(screen)
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure("waited %d s for %s, in vain (the screen: %s)" % (
+                    budget, what, self.keep(screen, "waited")))
+            time.sleep(0.2)
+
+    def outside_changing(self, screen):
+        """The screen without what the desktop changes by itself and without the row."""
+        left, top, right, bottom = self.settings["changing"]
+        parts = [screen.region(0, 0, screen.width, top)]
+        if self.area:
+            row_top = self.area[1] + SWATCH_AT[1] - 5
+            parts = [screen.region(0, 0, screen.width, row_top),
+                     screen.region(0, row_top + 30, screen.width, top)]
+        return b"".join(parts)
+
+    # The desktop and the program.
+
+    def wait_for_desktop(self):
+        budget = int(os.environ.get("ZINOBRA_VM_BOOT_BUDGET", 300))
+
+        def scene_shows(screen):
+            return all(screen.pixel(*scene.centre(c)) == c for c in scene.COLOURS) and screen
+        self.desktop_screen = self.wait_for("the desktop with the scene's colours", scene_shows,
+                                            budget)
+        started = int(os.environ.get("ZINOBRA_VM_STARTED", time.time()))
+        print("the desktop shows the scene %d s after QEMU started" % (time.time() - started))
+
+    def stable(self, screen):
+        """Whether the screen stays as it is for half a second."""
+        time.sleep(0.5)
+        return self.outside_changing(self.shot()) == self.outside_changing(screen)
+
+    def start_from_launcher(self):
+        before = self.outside_changing(self.desktop_screen)
+        for keys in self.settings["launcher"]:
+            self.vm.key(*keys)
+        self.wait_for("the launcher", lambda s: self.outside_changing(s) != before)
+        self.vm.type_text(self.settings["search"])
+        self.wait_for("the launcher's answer to stay as it is", self.stable)
+        for keys in self.settings["run"]:
+            self.vm.key(*keys)
+
+        # Zinobra's window: a large block of one colour, not the scene's, where the desktop
+        # showed only its ground.
+        def window_shows(screen):
+            x, y = screen.width // 2, screen.height // 2 + 150
+            colour = screen.pixel(x, y)
+            if colour == scene.GROUND:
+                return None
+            run = sum(1 for x in range(x - 200, x + 200) if screen.pixel(x, y) == colour)
+            return run > 300 and self.stable(screen) and screen
+        started = time.monotonic()
+        self.wait_for("Zinobra's window after the launcher", window_shows)
+        print("Zinobra's window shows %.1f s after the launcher's Enter" % (time.monotonic() - started))
+
+    # The picker.
+
+    def open_picker(self):
+        """f, until the desktop's picker shows (the screen changes): the program takes no f
+        while a pick of its own is still open, which a busy machine keeps open for a while."""
+        for attempt in range(3):
+            before = self.outside_changing(self.shot())
+            self.vm.key("f")
+            try:
+                return self.wait_for("the desktop's picker after f",
+                                     lambda s: self.outside_changing(s) != before, BUDGET / 2)
+            except Failure:
+                if attempt == 2:
+                    raise
+
+    def swatch(self, screen, colour):
+        """(left, top) of a swatch of exactly that colour: a run of it at least
+        SWATCH_MIN_WIDTH long, away from the scene's squares."""
+        wanted = bytes(colour)
+        run = wanted * SWATCH_MIN_WIDTH
+        squares = [(left, top) for _, (left, top) in scene.squares()]
+        for y in range(screen.height):
+            row = screen.data[y * screen.width * 3:(y + 1) * screen.width * 3]
+            at = row.find(run)
+            while at >= 0:
+                x = at // 3
+                if at % 3 == 0 and not any(l - SWATCH_MIN_WIDTH <= x < l + scene.SIDE and
+                                           t <= y < t + scene.SIDE for l, t in squares):
+                    while x > 0 and screen.pixel(x - 1, y) == colour:
+                        x -= 1
+                    return (x, y)
+                at = row.find(run, at + 1)
+        return None
+
+    def row_colour(self, screen):
+        left, top = self.area
+        return screen.pixel(left + SWATCH_AT[0] + 20, top + SWATCH_AT[1] + 5)
+
+    def pick(self, colour):
+        self.open_picker()
+        self.vm.click(*scene.centre(colour))
+        started = time.monotonic()
+        try:
+            at = self.wait_for("the swatch of %s" % (colour,),
+                               lambda s: self.swatch(s, colour), BUDGET / 2)
+        except Failure as failure:
+            screen = self.shot()
+            seen = self.row_colour(screen) if self.area else "no swatch of that colour"
+            raise Failure("picked %s, the row shows %s (%s)" % (colour, seen, failure))
+        area = (at[0] - SWATCH_AT[0], at[1] - SWATCH_AT[1])
+        if self.area and area != self.area:
+            raise Failure("the swatch of %s is at %s, not in the row at %s" % (
+                colour, at, (self.area[0] + SWATCH_AT[0], self.area[1] + SWATCH_AT[1])))
+        self.area = area
+        print("picked %s: the row shows it %.1f s after the click" % (colour, time.monotonic() - started))
+
+    # The cases.
+
+    def case_window_size(self):
+        """The area's size, read from its background around the row: from the swatch's left
+        edge (5 pixels in) to the right and bottom ends of the background."""
+        screen = self.shot()
+        left, top = self.area
+        background = screen.pixel(left + 1, top + SWATCH_AT[1] + 5)
+        y = top + 395
+        x = left + 250
+        while x < screen.width and screen.pixel(x, y) == background:
+            x += 1
+        right = x
+        x = left + 250
+        while x >= 0 and screen.pixel(x, y) == background:
+            x -= 1
+        first = x + 1
+        x = left + 2
+        y = top + SWATCH_AT[1] + 30
+        while y < screen.height and screen.pixel(x, y) == background:
+            y += 1
+        size = (right - first, y - top)
+        if first != left or size != AREA:
+            raise Failure("the window's area is %d x %d from (%d, %d), not %d x %d from (%d, %d) "
+                          "(the screen: %s)" % (size + (first, top) + AREA + (left, top) +
+                                                (self.keep(screen, "window"),)))
+        print("the window's area is %d x %d at (%d, %d)" % (size + (left, top)))
+
+    def case_escape(self, last, under_pointer):
+        """Escape in the picker leaves the row as it was: seen once the picker is gone, and
+        again while the next f's picker is open (the program opens it only once the Escape's
+        answer has come), which then picks."""
+        self.vm.move(*scene.centre(under_pointer))
+        self.open_picker()
+        before = self.row_colour(self.shot())
+        self.vm.key("esc")
+        self.open_picker()
+        for screen in (self.shot(),):
+            seen = self.row_colour(screen)
+            if seen != before or seen != last:
+                raise Failure("after Escape in the picker the row shows %s, not %s (the screen: %s)"
+                              % (seen, last, self.keep(screen, "escape")))
+        self.vm.click(*scene.centre(under_pointer))
+        self.wait_for("the swatch of %s after Escape" % (under_pointer,),
+                      lambda s: self.row_colour(s) == under_pointer, BUDGET / 2)
+        print("Escape left the row at %s; the next f picked %s" % (last, under_pointer))
+
+
+def main():
+    desktop = Desktop(os.environ["ZINOBRA_VM_DESKTOP"])
+    failures = []
+
+    def case(name, run):
+        started = time.monotonic()
+        try:
+            run()
+            print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            return True
+        except Failure as failure:
+            print("FAIL %s: %s" % (name, failure), flush=True)
+            failures.append(name)
+            return False
+
+    if not case("desktop and launcher", lambda: (desktop.wait_for_desktop(),
+                                                 desktop.start_from_launcher())):
+        return 1
+    colours = scene.COLOURS
+    for colour in colours:
+        case("pick %s" % (colour,), lambda: desktop.pick(colour))
+        if desktop.area and colour == colours[0]:
+            case("window size", desktop.case_window_size)
+    if desktop.area:
+        case("escape", lambda: desktop.case_escape(colours[-1], colours[0]))
+    print("%d passed, %d failed" % (len(colours) + 3 - len(failures), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
