@@ -112,6 +112,13 @@ bookworm | trixie) ;;
 *) test_packages="$test_packages xdg-desktop-portal-hyprland hyprpicker" ;;
 esac
 
+# What the virtual-machine tests take on top (tests/vm/): the desktops that need a display
+# device (KDE Plasma 6 on Wayland) run in QEMU (qemu-system-x86; qemu-utils for the guest's
+# copy-on-write disk), on images that mmdebstrap makes from Debian's archive and mkfs.ext4
+# (e2fsprogs) turns into disks; Python 3 drives them through QEMU's machine protocol.
+vm_test_packages="qemu-system-x86 qemu-utils mmdebstrap e2fsprogs python3"
+test_packages="$test_packages $vm_test_packages"
+
 # What the tests of the arm64 package take on top, on an amd64 machine: qemu-user, which runs
 # its program, and the arm64 libraries it loads beyond those its build brought: Qt's platform
 # plugins (Wayland's in qt6-wayland up to Qt 6.9, in Qt's Wayland libraries from 6.10 on).

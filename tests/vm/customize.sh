@@ -22,6 +22,10 @@ cp -R "$here/guest/common/." "$root/"
 cp -R "$here/guest/$desktop/." "$root/"
 chmod 755 "$root/usr/local/sbin/zinobra-install"
 chroot "$root" systemctl enable zinobra-install.service >/dev/null 2>&1
+# Settings' defaults of the desktop's own (GSettings overrides) take effect once compiled.
+if ls "$here/guest/$desktop/usr/share/glib-2.0/schemas/"*.gschema.override >/dev/null 2>&1; then
+    chroot "$root" glib-compile-schemas /usr/share/glib-2.0/schemas
+fi
 # The scene: the picture of known colours the desktop shows as its background.
 mkdir -p "$root/usr/local/share/zinobra-test"
 python3 "$here/scene.py" "$root/usr/local/share/zinobra-test/scene.png"

@@ -8,6 +8,8 @@
 desktop_settings() {
     guest_common="linux-image-amd64 systemd-sysv udev dbus-user-session
         qt6-wayland qt6-qpa-plugins qt6-translations-l10n libxcb-randr0"
+    # Qt's libraries that Zinobra links, where the desktop is no Qt desktop.
+    qt_widgets="libqt6widgets6 libqt6dbus6 libqt6gui6 libxcb1"
     case $1 in
     plasma)
         # Debian's KDE Plasma desktop, its display manager with its Wayland session.
@@ -15,8 +17,13 @@ desktop_settings() {
         desktop_packages="$guest_common kde-plasma-desktop sddm plasma-workspace kwin-wayland
             xdg-desktop-portal-kde"
         ;;
+    gnome)
+        # Debian's GNOME, its display manager and GNOME's portal backend.
+        desktop_release=trixie
+        desktop_packages="$guest_common $qt_widgets gnome-core gdm3 xdg-desktop-portal-gnome"
+        ;;
     *)
-        echo "no such desktop: $1 (plasma)" >&2
+        echo "no such desktop: $1 (plasma, gnome)" >&2
         return 1
         ;;
     esac

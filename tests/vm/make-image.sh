@@ -18,8 +18,8 @@ cache=${ZINOBRA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/vm}
 inputs=$(
     {
         echo "$desktop $desktop_release $desktop_packages"
-        cat "$0" "$here/desktops.sh" "$here/customize.sh" "$here/scene.py"
-        find "$here/guest" -type f | LC_ALL=C sort | xargs cat
+        cat "$0" "$here/customize.sh" "$here/scene.py"
+        find "$here/guest/common" "$here/guest/$desktop" -type f | LC_ALL=C sort | xargs cat
     } | sha256sum | cut -c1-16
 )
 image=$cache/$desktop-$inputs

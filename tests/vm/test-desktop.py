@@ -21,11 +21,13 @@ SWATCH_AT = (5, 285)
 SWATCH_MIN_WIDTH = 60
 
 # What differs between the desktops: how a user starts Zinobra from the launcher (keys, then
-# the text typed, then keys), and what of the screen the desktop changes by itself (its panel's
-# clock), which is left out where the tests look for the picker's own changes.
+# the text typed, then keys), and the rows of the screen the desktop changes by itself (its
+# panel's clock), which are left out where the tests look for changes of their own.
 DESKTOPS = {
     "plasma": {"launcher": [("alt", "f2")], "search": "zinobra", "run": [("ret",)],
-               "changing": (0, 740, 1280, 800)},
+               "changing": [(740, 800)]},
+    "gnome": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
+              "changing": [(0, 32)]},
 }
 
 TIME_SCALE = int(os.environ.get("ZINOBRA_TIME_SCALE") or 0) or max(
@@ -70,14 +72,19 @@ class Desktop:
             time.sleep(0.2)
 
     def outside_changing(self, screen):
-        """The screen without what the desktop changes by itself and without the row."""
-        left, top, right, bottom = self.settings["changing"]
-        parts = [screen.region(0, 0, screen.width, top)]
+        """The screen without the rows that the desktop changes by itself (its panel with the
+        clock) and without the row of the window that shows the result."""
+        skipped = list(self.settings["changing"])
         if self.area:
             row_top = self.area[1] + SWATCH_AT[1] - 5
-            parts = [screen.region(0, 0, screen.width, row_top),
-                     screen.region(0, row_top + 30, screen.width, top)]
-        return b"".join(parts)
+            skipped.append((row_top, row_top + 30))
+        kept, top = [], 0
+        for start, end in sorted(skipped):
+            if start > top:
+                kept.append(screen.region(0, top, screen.width, start))
+            top = max(top, end)
+        kept.append(screen.region(0, top, screen.width, screen.height))
+        return b"".join(kept)
 
     # The desktop and the program.
 
@@ -97,41 +104,87 @@ class Desktop:
         return self.outside_changing(self.shot()) == self.outside_changing(screen)
 
     def start_from_launcher(self):
-        before = self.outside_changing(self.desktop_screen)
-        for keys in self.settings["launcher"]:
-            self.vm.key(*keys)
-        self.wait_for("the launcher", lambda s: self.outside_changing(s) != before)
-        self.vm.type_text(self.settings["search"])
-        self.wait_for("the launcher's answer to stay as it is", self.stable)
-        for keys in self.settings["run"]:
-            self.vm.key(*keys)
+        """The launcher's keys, the program's name, Enter, as a user starts it; tried again
+        (Escape first) where no window came: the first start of a launcher under TCG can take
+        longer than the keys do to arrive."""
+        self.wait_for("the desktop to settle", self.stable)
+        for attempt in range(3):
+            before = self.outside_changing(self.shot())
+            for keys in self.settings["launcher"]:
+                self.vm.key(*keys)
+            self.wait_for("the launcher", lambda s: self.outside_changing(s) != before)
+            self.wait_for("the launcher to settle", self.stable)
+            self.vm.type_text(self.settings["search"])
+            self.wait_for("the launcher's answer to settle", self.stable)
+            for keys in self.settings["run"]:
+                self.vm.key(*keys)
+            started = time.monotonic()
+            try:
+                self.wait_for("Zinobra's window after the launcher", self.window_shows,
+                              BUDGET / 2)
+                print("Zinobra's window shows %.1f s after the launcher's Enter" % (
+                    time.monotonic() - started))
+                return
+            except Failure:
+                if attempt == 2:
+                    raise
+                self.vm.key("esc")
 
-        # Zinobra's window: a large block of one colour, not the scene's, where the desktop
-        # showed only its ground.
-        def window_shows(screen):
-            x, y = screen.width // 2, screen.height // 2 + 150
-            colour = screen.pixel(x, y)
-            if colour == scene.GROUND:
-                return None
-            run = sum(1 for x in range(x - 200, x + 200) if screen.pixel(x, y) == colour)
-            return run > 300 and self.stable(screen) and screen
-        started = time.monotonic()
-        self.wait_for("Zinobra's window after the launcher", window_shows)
-        print("Zinobra's window shows %.1f s after the launcher's Enter" % (time.monotonic() - started))
+    def window_shows(self, screen):
+        """Zinobra's window: a large block of one colour, not the scene's, below the middle of
+        the screen, where the desktop shows only its ground."""
+        x, y = screen.width // 2, screen.height // 2 + 150
+        colour = screen.pixel(x, y)
+        if colour == scene.GROUND:
+            return None
+        run = sum(1 for x in range(x - 200, x + 200) if screen.pixel(x, y) == colour)
+        return run > 300 and self.stable(screen) and screen
 
     # The picker.
 
+    def rows_differing(self, one, other):
+        """The rows in which two screens differ, the desktop's own changing ones and the
+        window's result row left out."""
+        width = one.width * 3
+        skipped = list(self.settings["changing"])
+        if self.area:
+            row_top = self.area[1] + SWATCH_AT[1] - 5
+            skipped.append((row_top, row_top + 30))
+        return [y for y in range(one.height)
+                if not any(start <= y < end for start, end in skipped)
+                and one.data[y * width:(y + 1) * width] != other.data[y * width:(y + 1) * width]]
+
     def open_picker(self):
         """f, until the desktop's picker shows (the screen changes): the program takes no f
-        while a pick of its own is still open, which a busy machine keeps open for a while."""
+        while a pick of its own is still open, which a busy machine keeps open for a while.
+        Returns the screen before and the rows that the picker changed."""
         for attempt in range(3):
-            before = self.outside_changing(self.shot())
+            before = self.shot()
             self.vm.key("f")
             try:
-                return self.wait_for("the desktop's picker after f",
-                                     lambda s: self.outside_changing(s) != before, BUDGET / 2)
+                rows = self.wait_for("the desktop's picker after f",
+                                     lambda s: self.rows_differing(before, s), BUDGET / 2)
+                return before, rows
             except Failure:
                 if attempt == 2:
+                    raise
+
+    def close_picker(self, picker, act, what):
+        """act() until the picker has gone (the rows it changed are as before f): its first
+        clicks or keys can come before the picker takes them (seen on Plasma under TCG)."""
+        before, rows = picker
+        width = before.width * 3
+
+        def gone(screen):
+            return all(screen.data[y * width:(y + 1) * width] ==
+                       before.data[y * width:(y + 1) * width] for y in rows)
+        for attempt in range(5):
+            act()
+            try:
+                self.wait_for("the picker to go after %s" % what, gone, BUDGET / 8)
+                return
+            except Failure:
+                if attempt == 4:
                     raise
 
     def swatch(self, screen, colour):
@@ -158,8 +211,8 @@ class Desktop:
         return screen.pixel(left + SWATCH_AT[0] + 20, top + SWATCH_AT[1] + 5)
 
     def pick(self, colour):
-        self.open_picker()
-        self.vm.click(*scene.centre(colour))
+        picker = self.open_picker()
+        self.close_picker(picker, lambda: self.vm.click(*scene.centre(colour)), "a click")
         started = time.monotonic()
         try:
             at = self.wait_for("the swatch of %s" % (colour,),
@@ -208,22 +261,24 @@ class Desktop:
         again while the next f's picker is open (the program opens it only once the Escape's
         answer has come), which then picks."""
         self.vm.move(*scene.centre(under_pointer))
-        self.open_picker()
+        picker = self.open_picker()
         before = self.row_colour(self.shot())
-        self.vm.key("esc")
-        self.open_picker()
+        self.close_picker(picker, lambda: self.vm.key("esc"), "Escape")
+        picker = self.open_picker()
         for screen in (self.shot(),):
             seen = self.row_colour(screen)
             if seen != before or seen != last:
                 raise Failure("after Escape in the picker the row shows %s, not %s (the screen: %s)"
                               % (seen, last, self.keep(screen, "escape")))
-        self.vm.click(*scene.centre(under_pointer))
+        self.close_picker(picker, lambda: self.vm.click(*scene.centre(under_pointer)),
+                          "a click")
         self.wait_for("the swatch of %s after Escape" % (under_pointer,),
                       lambda s: self.row_colour(s) == under_pointer, BUDGET / 2)
         print("Escape left the row at %s; the next f picked %s" % (last, under_pointer))
 
 
 def main():
+    sys.stdout.reconfigure(line_buffering=True)
     desktop = Desktop(os.environ["ZINOBRA_VM_DESKTOP"])
     failures = []
 

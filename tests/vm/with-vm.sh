@@ -70,25 +70,26 @@ machine() {
         -device virtio-keyboard-pci -device virtio-tablet-pci \
         -chardev "file,id=serial,path=$run/serial.log" -serial chardev:serial \
         -qmp "unix:$run/qmp,server=on,wait=off" \
-        -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
-        "$@" >"$run/qemu.log" 2>&1 &
+        -kernel "$image/vmlinuz" "$@" >"$run/qemu.log" 2>&1 &
     qemu_pid=$!
 }
 serial_says() { grep -q "$1" "$run/serial.log"; }
 kvm_boots() {
     [ -w /dev/kvm ] || return 1
     # Debian's kernel without a root file system: it gets as far as its panic, and the machine
-    # ends (-no-reboot), where KVM runs it; a nested KVM that cannot stops it much earlier.
+    # ends (-no-reboot), where KVM runs it; a nested KVM that cannot stops at once, with an
+    # internal error.
     machine kvm -no-reboot -append "console=ttyS0 panic=-1"
-    wait_until "the kernel on KVM" machine_ended || true
+    wait_until "the kernel on KVM" kvm_told || true
     end_machine
     serial_says "Kernel panic"
 }
+kvm_told() { machine_ended || serial_says "Kernel panic" || grep -q "KVM internal error" "$run/qemu.log"; }
 accel=${ZINOBRA_VM_ACCEL:-}
 if [ -z "$accel" ]; then
     if kvm_boots; then accel=kvm; else accel=tcg; fi
 fi
-machine "$accel" \
+machine "$accel" -initrd "$image/initrd.img" \
     -drive "file=$run/disk.qcow2,format=qcow2,if=virtio,cache=unsafe" \
     -drive "file=$run/package.img,format=raw,if=virtio,readonly=on" \
     -append "root=/dev/vda rw console=ttyS0 quiet systemd.show_status=false"
