@@ -25,9 +25,9 @@ SWATCH_MIN_WIDTH = 60
 # panel's clock), which are left out where the tests look for changes of their own.
 DESKTOPS = {
     "plasma": {"launcher": [("alt", "f2")], "search": "zinobra", "run": [("ret",)],
-               "changing": [(740, 800)]},
+               "changing": [(740, 800)], "launcher_rows": (0, 120)},
     "gnome": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
-              "changing": [(0, 32)]},
+              "changing": [(0, 32)], "launcher_rows": (32, 800)},
 }
 
 TIME_SCALE = int(os.environ.get("ZINOBRA_TIME_SCALE") or 0) or max(
@@ -99,33 +99,48 @@ class Desktop:
         print("the desktop shows the scene %d s after QEMU started" % (time.time() - started))
 
     def stable(self, screen):
-        """Whether the screen stays as it is for half a second."""
-        time.sleep(0.5)
-        return self.outside_changing(self.shot()) == self.outside_changing(screen)
+        """The screen a second later, where it stayed as it was (else None)."""
+        time.sleep(1)
+        later = self.shot()
+        return later if self.outside_changing(later) == self.outside_changing(screen) else None
+
+    def launcher_rows(self, one, other):
+        """Whether two screens differ where the desktop's launcher shows."""
+        top, bottom = self.settings["launcher_rows"]
+        return one.region(0, top, one.width, bottom) != other.region(0, top, other.width, bottom)
 
     def start_from_launcher(self):
-        """The launcher's keys, the program's name, Enter, as a user starts it; tried again
-        (Escape first) where no window came: the first start of a launcher under TCG can take
-        longer than the keys do to arrive."""
+        """The launcher's keys, the program's name, Enter once the launcher's answer has come
+        and settled, as a user starts it; tried again (Escape first) where no window came: the
+        first start of a launcher under TCG can take longer than the keys do to arrive. The
+        screens of a try that failed are kept."""
         self.wait_for("the desktop to settle", self.stable)
         for attempt in range(3):
-            before = self.outside_changing(self.shot())
-            for keys in self.settings["launcher"]:
-                self.vm.key(*keys)
-            self.wait_for("the launcher", lambda s: self.outside_changing(s) != before)
-            self.wait_for("the launcher to settle", self.stable)
-            self.vm.type_text(self.settings["search"])
-            self.wait_for("the launcher's answer to settle", self.stable)
-            for keys in self.settings["run"]:
-                self.vm.key(*keys)
-            started = time.monotonic()
+            trail = []
             try:
+                before = self.shot()
+                for keys in self.settings["launcher"]:
+                    self.vm.key(*keys)
+                opened = self.wait_for("the launcher",
+                                       lambda s: self.launcher_rows(before, s) and s, BUDGET / 2)
+                trail.append(("opened", opened))
+                opened = self.wait_for("the launcher to settle", self.stable, BUDGET / 2)
+                self.vm.type_text(self.settings["search"])
+                answered = self.wait_for("the launcher's answer", lambda s: (
+                    self.launcher_rows(opened, s) and self.stable(s) and s), BUDGET / 2)
+                trail.append(("answered", answered))
+                for keys in self.settings["run"]:
+                    self.vm.key(*keys)
+                started = time.monotonic()
                 self.wait_for("Zinobra's window after the launcher", self.window_shows,
                               BUDGET / 2)
                 print("Zinobra's window shows %.1f s after the launcher's Enter" % (
                     time.monotonic() - started))
                 return
-            except Failure:
+            except Failure as failure:
+                kept = [self.keep(screen, "launcher-%d-%s" % (attempt, name))
+                        for name, screen in trail]
+                print("launcher, try %d: %s (the screens: %s)" % (attempt + 1, failure, kept))
                 if attempt == 2:
                     raise
                 self.vm.key("esc")

@@ -51,7 +51,6 @@ echo "the $desktop image: $image ($((image_made - started)) s); the package: $(b
 mkdir "$run/disk2"
 cp "$deb" "$run/disk2/"
 mkfs.ext4 -q -L zinobra -d "$run/disk2" "$run/package.img" 64M >/dev/null
-qemu-img create -q -f qcow2 -F raw -b "$image/disk.img" "$run/disk.qcow2"
 
 # machine ACCEL DISK-OPTIONS...: starts QEMU in the background with the guest's console in
 # $run/serial.log and its machine protocol at $run/qmp.
@@ -89,15 +88,35 @@ accel=${ZINOBRA_VM_ACCEL:-}
 if [ -z "$accel" ]; then
     if kvm_boots; then accel=kvm; else accel=tcg; fi
 fi
-machine "$accel" -initrd "$image/initrd.img" \
-    -drive "file=$run/disk.qcow2,format=qcow2,if=virtio,cache=unsafe" \
-    -drive "file=$run/package.img,format=raw,if=virtio,readonly=on" \
-    -append "root=/dev/vda rw console=ttyS0 quiet systemd.show_status=false"
+boot() {
+    qemu-img create -q -f qcow2 -F raw -b "$image/disk.img" "$run/disk.qcow2"
+    machine "$accel" -initrd "$image/initrd.img" \
+        -drive "file=$run/disk.qcow2,format=qcow2,if=virtio,cache=unsafe" \
+        -drive "file=$run/package.img,format=raw,if=virtio,readonly=on" \
+        -append "root=/dev/vda rw console=ttyS0 quiet systemd.show_status=false ${ZINOBRA_VM_KERNEL_OPTIONS:-}"
+}
+boot
 
 # Boot under TCG takes minutes, not seconds: the budget is fifteen waits'.
 boot_budget=$(($(wait_budget) * 15))
 boot_deadline=$(($(date +%s) + boot_budget))
+boots=1
 until serial_says "zinobra-install: "; do
+    # The guest's kernel panicked early now and then under TCG on a busy machine (in
+    # run_timer_softirq while patching its code): once, the machine boots again, saying so.
+    if serial_says "Kernel panic" && [ "$boots" -eq 1 ]; then
+        echo "the guest's kernel panicked at boot; booting again:" >&2
+        grep -a -m 1 -B 2 "Kernel panic" "$run/serial.log" >&2
+        end_machine
+        boots=2
+        boot
+        continue
+    fi
+    if serial_says "Kernel panic"; then
+        echo "the guest's kernel panicked at boot, twice:" >&2
+        tail -n 20 "$run/serial.log" >&2
+        exit 1
+    fi
     if machine_ended; then
         echo "QEMU ended while the guest booted:" >&2
         tail -n 20 "$run/qemu.log" "$run/serial.log" >&2
