@@ -19,13 +19,17 @@ import scene  # noqa: E402
 AREA = (500, 400)
 SWATCH_AT = (5, 285)
 SWATCH_MIN_WIDTH = 60
+# The rows a blinking text cursor takes at most, in a launcher's search field.
+CURSOR_ROWS = 24
 
 # What differs between the desktops: how a user starts Zinobra from the launcher (keys, then
 # the text typed, then keys), and the rows of the screen the desktop changes by itself (its
 # panel's clock), which are left out where the tests look for changes of their own.
 DESKTOPS = {
-    "plasma": {"launcher": [("alt", "f2")], "search": "zinobra", "run": [("ret",)],
-               "changing": [(740, 800)], "launcher_rows": (0, 120)},
+    # Plasma's application launcher on the Meta key (KRunner's Alt+F2 and Alt+Space did not
+    # open in a fresh session under TCG, seen three times in a row).
+    "plasma": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
+               "changing": [(740, 800)], "launcher_rows": (224, 740)},
     "gnome": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
               "changing": [(0, 32)], "launcher_rows": (32, 800)},
 }
@@ -99,10 +103,11 @@ class Desktop:
         print("the desktop shows the scene %d s after QEMU started" % (time.time() - started))
 
     def stable(self, screen):
-        """The screen a second later, where it stayed as it was (else None)."""
+        """The screen a second later, where it stayed as it was but for a blinking text
+        cursor, a few rows (else None)."""
         time.sleep(1)
         later = self.shot()
-        return later if self.outside_changing(later) == self.outside_changing(screen) else None
+        return later if len(self.rows_differing(screen, later)) <= CURSOR_ROWS else None
 
     def launcher_rows(self, one, other):
         """Whether two screens differ where the desktop's launcher shows."""
@@ -127,7 +132,8 @@ class Desktop:
                 opened = self.wait_for("the launcher to settle", self.stable, BUDGET / 2)
                 self.vm.type_text(self.settings["search"])
                 answered = self.wait_for("the launcher's answer", lambda s: (
-                    self.launcher_rows(opened, s) and self.stable(s) and s), BUDGET / 2)
+                    len(self.rows_differing(opened, s)) > CURSOR_ROWS and self.stable(s)),
+                    BUDGET / 2)
                 trail.append(("answered", answered))
                 for keys in self.settings["run"]:
                     self.vm.key(*keys)
