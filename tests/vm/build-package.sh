@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 suite=${1:?usage: build-package.sh RELEASE OUT}
 out=${2:?usage: build-package.sh RELEASE OUT}
+# shellcheck source=../../scripts/deps.sh
 . "$top/scripts/deps.sh"
 [ "$(id -u)" -eq 0 ] || { echo "building the package for $suite takes root (chroot)" >&2; exit 77; }
 cache=${ZINOBRA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/vm}

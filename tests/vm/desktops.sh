@@ -4,8 +4,10 @@
 # kernel, and the libraries Zinobra's package depends on beyond the desktop's own, since the
 # guest installs that package at boot without a network.
 
-# desktop_settings DESKTOP: sets desktop_release and desktop_packages; fails on an unknown one.
+# desktop_settings DESKTOP: sets desktop_release, desktop_packages and, for a desktop whose rows
+# cannot run yet, desktop_left_out (why); fails on an unknown one.
 desktop_settings() {
+    desktop_left_out=""
     guest_common="linux-image-amd64 systemd-sysv udev dbus-user-session
         qt6-wayland qt6-qpa-plugins qt6-translations-l10n libxcb-randr0"
     # Qt's libraries that Zinobra links, where the desktop is no Qt desktop.
@@ -21,9 +23,17 @@ desktop_settings() {
         # Debian's GNOME, its display manager and GNOME's portal backend.
         desktop_release=trixie
         desktop_packages="$guest_common $qt_widgets gnome-core gdm3 xdg-desktop-portal-gnome"
+        desktop_left_out="GNOME 48 in the virtual machine: gdm logs the user in and gnome-shell takes the virtio GPU (atomic mode setting, kms_swrast), but QEMU's screendump still shows the VGA text console, so nothing of the session can be seen yet"
+        ;;
+    hyprland)
+        # Hyprland on Debian testing, started by the user's login on the first console.
+        desktop_release=forky
+        desktop_packages="$guest_common $qt_widgets hyprland xdg-desktop-portal-hyprland
+            xdg-desktop-portal-gtk hyprpicker grim"
+        desktop_left_out="Hyprland's image (forky, a console autologin that starts Hyprland) is not made yet"
         ;;
     *)
-        echo "no such desktop: $1 (plasma, gnome)" >&2
+        echo "no such desktop: $1 (plasma, gnome, hyprland)" >&2
         return 1
         ;;
     esac

@@ -16,6 +16,10 @@ desktop=${1:?usage: with-vm.sh DESKTOP -- COMMAND...}
 shift
 [ "${1:-}" = "--" ] && shift
 desktop_settings "$desktop" || exit 2
+if [ -n "$desktop_left_out" ]; then
+    echo "skipped: $desktop_left_out" >&2
+    exit 77
+fi
 for tool in qemu-system-x86_64 qemu-img mmdebstrap mkfs.ext4; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: no virtual machine here" >&2; exit 77; }
 done
