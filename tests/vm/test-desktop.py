@@ -232,9 +232,19 @@ class Desktop:
         return screen.pixel(left + SWATCH_AT[0] + 20, top + SWATCH_AT[1] + 5)
 
     def pick(self, colour):
+        """f, a click on the scene's square of that colour: the row must show exactly it. Once
+        the row's place is known (after the first pick), a row that changes to another colour
+        fails at once."""
+        shown = self.row_colour(self.shot()) if self.area else None
         picker = self.open_picker()
         self.close_picker(picker, lambda: self.vm.click(*scene.centre(colour)), "a click")
         started = time.monotonic()
+        if self.area and shown != colour:
+            screen = self.wait_for("the row to change from %s" % (shown,),
+                                   lambda s: self.row_colour(s) != shown and s, BUDGET / 2)
+            if self.row_colour(screen) != colour:
+                raise Failure("picked %s, the row shows %s (the screen: %s)" % (
+                    colour, self.row_colour(screen), self.keep(screen, "pick")))
         try:
             at = self.wait_for("the swatch of %s" % (colour,),
                                lambda s: self.swatch(s, colour), BUDGET / 2)
