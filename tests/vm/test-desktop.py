@@ -11,6 +11,8 @@ import os
 import sys
 import time
 
+# The helpers beside this file, loaded without writing their bytecode into the sources.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qmp  # noqa: E402
 import scene  # noqa: E402
