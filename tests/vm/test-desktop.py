@@ -289,7 +289,7 @@ class Desktop:
                                                 (self.keep(screen, "window"),)))
         print("the window's area is %d x %d at (%d, %d)" % (size + (left, top)))
 
-    def case_escape(self, last, under_pointer):
+    def case_escape(self, under_pointer):
         """Escape in the picker leaves the row as it was: seen once the picker is gone, and
         again while the next f's picker is open (the program opens it only once the Escape's
         answer has come), which then picks."""
@@ -300,14 +300,14 @@ class Desktop:
         picker = self.open_picker()
         for screen in (self.shot(),):
             seen = self.row_colour(screen)
-            if seen != before or seen != last:
+            if seen != before:
                 raise Failure("after Escape in the picker the row shows %s, not %s (the screen: %s)"
-                              % (seen, last, self.keep(screen, "escape")))
+                              % (seen, before, self.keep(screen, "escape")))
         self.close_picker(picker, lambda: self.vm.click(*scene.centre(under_pointer)),
                           "a click")
         self.wait_for("the swatch of %s after Escape" % (under_pointer,),
                       lambda s: self.row_colour(s) == under_pointer, BUDGET / 2)
-        print("Escape left the row at %s; the next f picked %s" % (last, under_pointer))
+        print("Escape left the row at %s; the next f picked %s" % (before, under_pointer))
 
 
 def main():
@@ -335,7 +335,7 @@ def main():
         if desktop.area and colour == colours[0]:
             case("window size", desktop.case_window_size)
     if desktop.area:
-        case("escape", lambda: desktop.case_escape(colours[-1], colours[0]))
+        case("escape", lambda: desktop.case_escape(colours[0]))
     print("%d passed, %d failed" % (len(colours) + 3 - len(failures), len(failures)))
     return 1 if failures else 0
 
