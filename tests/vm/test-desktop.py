@@ -52,7 +52,8 @@ class Desktop:
         self.settings = DESKTOPS[name]
         self.vm = qmp.Qmp(os.environ["ZINOBRA_VM_QMP"])
         self.out = os.environ.get("ZINOBRA_VM_OUT") or os.getcwd()
-        self.area = None  # the window's area, (left, top), once the first pick showed it
+        self.area = None  # the window's area, (left, top): as the window shows, then as the
+        self.picked = False  # first pick's swatch shows it
         self.background = None
 
     def shot(self):
@@ -140,8 +141,9 @@ class Desktop:
                 for keys in self.settings["run"]:
                     self.vm.key(*keys)
                 started = time.monotonic()
-                self.wait_for("Zinobra's window after the launcher", self.window_shows,
-                              BUDGET / 2)
+                window = self.wait_for("Zinobra's window after the launcher", self.window_shows,
+                                       BUDGET / 2)
+                self.area = self.area_of(window)
                 print("Zinobra's window shows %.1f s after the launcher's Enter" % (
                     time.monotonic() - started))
                 return
@@ -152,6 +154,18 @@ class Desktop:
                 if attempt == 2:
                     raise
                 self.vm.key("esc")
+
+    def area_of(self, screen):
+        """Where the window's area lies, as far as its background tells before any pick: its
+        left end and its bottom, 400 rows below its top. The first pick's swatch then shows
+        where it really lies."""
+        x, y = screen.width // 2, screen.height // 2 + 150
+        background = screen.pixel(x, y)
+        while x > 0 and screen.pixel(x - 1, y) == background:
+            x -= 1
+        while y < screen.height and screen.pixel(x + 2, y) == background:
+            y += 1
+        return (x, y - AREA[1])
 
     def window_shows(self, screen):
         """Zinobra's window: a large block of one colour, not the scene's, below the middle of
@@ -237,11 +251,14 @@ class Desktop:
         """f, a click on the scene's square of that colour: the row must show exactly it. Once
         the row's place is known (after the first pick), a row that changes to another colour
         fails at once."""
-        shown = self.row_colour(self.shot()) if self.area else None
+        screen = self.shot()
+        shown = self.row_colour(screen)
+        # Before the first pick the row is empty: it shows the area's background there.
+        fast = self.picked or shown == screen.pixel(self.area[0] + 1, self.area[1] + SWATCH_AT[1] + 5)
         picker = self.open_picker()
         self.close_picker(picker, lambda: self.vm.click(*scene.centre(colour)), "a click")
         started = time.monotonic()
-        if self.area and shown != colour:
+        if fast and shown != colour:
             screen = self.wait_for("the row to change from %s" % (shown,),
                                    lambda s: self.row_colour(s) != shown and s, BUDGET / 2)
             if self.row_colour(screen) != colour:
@@ -251,14 +268,14 @@ class Desktop:
             at = self.wait_for("the swatch of %s" % (colour,),
                                lambda s: self.swatch(s, colour), BUDGET / 2)
         except Failure as failure:
-            screen = self.shot()
-            seen = self.row_colour(screen) if self.area else "no swatch of that colour"
-            raise Failure("picked %s, the row shows %s (%s)" % (colour, seen, failure))
+            raise Failure("picked %s, the row shows %s (%s)" % (
+                colour, self.row_colour(self.shot()), failure))
         area = (at[0] - SWATCH_AT[0], at[1] - SWATCH_AT[1])
-        if self.area and area != self.area:
+        if self.picked and area != self.area:
             raise Failure("the swatch of %s is at %s, not in the row at %s" % (
                 colour, at, (self.area[0] + SWATCH_AT[0], self.area[1] + SWATCH_AT[1])))
         self.area = area
+        self.picked = True
         print("picked %s: the row shows it %.1f s after the click" % (colour, time.monotonic() - started))
 
     # The cases.
@@ -332,9 +349,9 @@ def main():
     colours = scene.COLOURS
     for colour in colours:
         case("pick %s" % (colour,), lambda: desktop.pick(colour))
-        if desktop.area and colour == colours[0]:
+        if desktop.picked and colour == colours[0]:
             case("window size", desktop.case_window_size)
-    if desktop.area:
+    if desktop.picked:
         case("escape", lambda: desktop.case_escape(colours[0]))
     print("%d passed, %d failed" % (len(colours) + 3 - len(failures), len(failures)))
     return 1 if failures else 0
