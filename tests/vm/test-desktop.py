@@ -134,9 +134,11 @@ class Desktop:
                 trail.append(("opened", opened))
                 opened = self.wait_for("the launcher to settle", self.stable, BUDGET / 2)
                 self.vm.type_text(self.settings["search"])
+                # Its answer, settled twice over: a search still running stood still for a
+                # second once (Enter then started another program).
                 answered = self.wait_for("the launcher's answer", lambda s: (
-                    len(self.rows_differing(opened, s)) > CURSOR_ROWS and self.stable(s)),
-                    BUDGET / 2)
+                    len(self.rows_differing(opened, s)) > CURSOR_ROWS and self.stable(s) and
+                    self.stable(s)), BUDGET / 2)
                 trail.append(("answered", answered))
                 for keys in self.settings["run"]:
                     self.vm.key(*keys)
@@ -168,14 +170,25 @@ class Desktop:
         return (x, y - AREA[1])
 
     def window_shows(self, screen):
-        """Zinobra's window: a large block of one colour, not the scene's, below the middle of
-        the screen, where the desktop shows only its ground."""
+        """Zinobra's window: a light block of one colour below the middle of the screen, where
+        the desktop shows only its ground, with text in its area's first line and nothing in its
+        lowest 80 rows (another program that the launcher started is not taken for it)."""
         x, y = screen.width // 2, screen.height // 2 + 150
         colour = screen.pixel(x, y)
-        if colour == scene.GROUND:
+        if colour == scene.GROUND or sum(colour) < 600:
             return None
         run = sum(1 for x in range(x - 200, x + 200) if screen.pixel(x, y) == colour)
-        return run > 300 and self.stable(screen) and screen
+        if run < 300:
+            return None
+        left, top = self.area_of(screen)
+        if not 0 <= top < top + AREA[1] <= screen.height or left + AREA[0] > screen.width:
+            return None
+        text = any(screen.pixel(x, y) != colour
+                   for y in range(top + 5, top + 20) for x in range(left + 5, left + 300))
+        empty = all(screen.pixel(x, y) == colour
+                    for y in range(top + AREA[1] - 80, top + AREA[1], 8)
+                    for x in range(left, left + AREA[0] - 1, 4))
+        return text and empty and self.stable(screen) and screen
 
     # The picker.
 
