@@ -6,7 +6,7 @@
 # ZINOBRA_VM_DESKTOP set; ends the machine after it, within a bound: SIGTERM, then SIGKILL.
 # The guest writes to a copy-on-write layer of its own; the cached image stays as it is.
 # KVM where it boots Debian's kernel, QEMU's TCG otherwise (ZINOBRA_VM_ACCEL=kvm|tcg chooses).
-# 3 GB and 4 processors for the guest. Exits 77 (skipped) where it cannot run, saying why.
+# 3 GB and up to 4 processors for the guest. Exits 77 (skipped) where it cannot run, saying why.
 # Usage: with-vm.sh DESKTOP -- COMMAND [ARGS ...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,6 +56,10 @@ mkdir "$run/disk2"
 cp "$deb" "$run/disk2/"
 mkfs.ext4 -q -L zinobra -d "$run/disk2" "$run/package.img" 64M >/dev/null
 
+# Four processors for the guest, or as many as this machine has where that is fewer (under TCG
+# each is a thread of QEMU's).
+processors=$(nproc)
+[ "$processors" -le 4 ] || processors=4
 # machine ACCEL DISK-OPTIONS...: starts QEMU in the background with the guest's console in
 # $run/serial.log and its machine protocol at $run/qmp.
 machine() {
@@ -68,7 +72,7 @@ machine() {
     esac
     : >"$run/serial.log"
     # shellcheck disable=SC2086
-    qemu-system-x86_64 $accel_options -m 3072 -smp 4 -nodefaults -no-user-config \
+    qemu-system-x86_64 $accel_options -m 3072 -smp "$processors" -nodefaults -no-user-config \
         -display none -vga none -device virtio-vga,xres=1280,yres=800 \
         -device virtio-keyboard-pci -device virtio-tablet-pci \
         -chardev "file,id=serial,path=$run/serial.log" -serial chardev:serial \
