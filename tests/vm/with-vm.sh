@@ -16,7 +16,8 @@ desktop=${1:?usage: with-vm.sh DESKTOP -- COMMAND...}
 shift
 [ "${1:-}" = "--" ] && shift
 desktop_settings "$desktop" || exit 2
-if [ -n "$desktop_left_out" ]; then
+# ZINOBRA_VM_TRY_LEFT_OUT=1 boots such a desktop all the same, for working on it.
+if [ -n "$desktop_left_out" ] && [ -z "${ZINOBRA_VM_TRY_LEFT_OUT:-}" ]; then
     echo "skipped: $desktop_left_out" >&2
     exit 77
 fi
