@@ -23,7 +23,6 @@ desktop_settings() {
         # Debian's GNOME, its display manager and GNOME's portal backend.
         desktop_release=trixie
         desktop_packages="$guest_common $qt_widgets gnome-core gdm3 xdg-desktop-portal-gnome"
-        desktop_left_out="GNOME 48 in the virtual machine: gdm logs the user in and gnome-shell takes the virtio GPU (atomic mode setting, kms_swrast), but QEMU's screendump still shows the VGA text console, so nothing of the session can be seen yet"
         ;;
     hyprland)
         # Hyprland on Debian testing, started by the user's login on the first console.

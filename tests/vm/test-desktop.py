@@ -32,8 +32,9 @@ DESKTOPS = {
     # open in a fresh session under TCG, seen three times in a row).
     "plasma": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
                "changing": [(740, 800)], "launcher_rows": (224, 740)},
+    # GNOME starts in its overview, which shows the scene scaled down: Escape leaves it.
     "gnome": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
-              "changing": [(0, 32)], "launcher_rows": (32, 800)},
+              "changing": [(0, 32)], "launcher_rows": (32, 800), "start": [("esc",)]},
 }
 
 TIME_SCALE = int(os.environ.get("ZINOBRA_TIME_SCALE") or 0) or max(
@@ -98,8 +99,17 @@ class Desktop:
     def wait_for_desktop(self):
         budget = int(os.environ.get("ZINOBRA_VM_BOOT_BUDGET", 300))
 
+        pressed = [time.monotonic()]
+
         def scene_shows(screen):
-            return all(screen.pixel(*scene.centre(c)) == c for c in scene.COLOURS) and screen
+            if all(screen.pixel(*scene.centre(c)) == c for c in scene.COLOURS):
+                return screen
+            # What leaves the screen the session starts with, now and then until the scene shows.
+            if self.settings.get("start") and time.monotonic() > pressed[0] + 10:
+                for keys in self.settings["start"]:
+                    self.vm.key(*keys)
+                pressed[0] = time.monotonic()
+            return None
         self.desktop_screen = self.wait_for("the desktop with the scene's colours", scene_shows,
                                             budget)
         started = int(os.environ.get("ZINOBRA_VM_STARTED", time.time()))
@@ -264,6 +274,9 @@ class Desktop:
         """f, a click on the scene's square of that colour: the row must show exactly it. Once
         the row's place is known (after the first pick), a row that changes to another colour
         fails at once."""
+        # The pointer goes there first: GNOME's picker took a click that came with a move at
+        # the pointer's place from before the move.
+        self.vm.move(*scene.centre(colour))
         screen = self.shot()
         shown = self.row_colour(screen)
         # Before the first pick the row is empty: it shows the area's background there.
