@@ -24,17 +24,20 @@ SWATCH_MIN_WIDTH = 60
 # The rows a blinking text cursor takes at most, in a launcher's search field.
 CURSOR_ROWS = 24
 
-# What differs between the desktops: how a user starts Zinobra from the launcher (keys, then
-# the text typed, then keys), and the rows of the screen the desktop changes by itself (its
-# panel's clock), which are left out where the tests look for changes of their own.
+# What differs between the desktops: how a user starts Zinobra from the launcher (keys or a
+# click, then the text typed, then keys), and the rows of the screen the desktop changes by
+# itself (its panel's clock), which are left out where the tests look for changes of their own.
 DESKTOPS = {
     # Plasma's application launcher on the Meta key (KRunner's Alt+F2 and Alt+Space did not
     # open in a fresh session under TCG, seen three times in a row).
     "plasma": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
                "changing": [(740, 800)], "launcher_rows": (224, 740)},
-    # GNOME starts in its overview, which shows the scene scaled down: Escape leaves it.
-    "gnome": {"launcher": [("meta_l",)], "search": "zinobra", "run": [("ret",)],
-              "changing": [(0, 32)], "launcher_rows": (32, 800), "start": [("esc",)]},
+    # GNOME starts in its overview, which shows the scene scaled down: Escape leaves it. Its
+    # overview opens from the Activities button at the top left (Super did not, in two
+    # sessions of three).
+    "gnome": {"launcher": [], "launcher_click": (30, 16), "search": "zinobra",
+              "run": [("ret",)], "changing": [(0, 32)], "launcher_rows": (32, 800),
+              "start": [("esc",)]},
 }
 
 TIME_SCALE = int(os.environ.get("ZINOBRA_TIME_SCALE") or 0) or max(
@@ -139,6 +142,8 @@ class Desktop:
                 before = self.shot()
                 for keys in self.settings["launcher"]:
                     self.vm.key(*keys)
+                if "launcher_click" in self.settings:
+                    self.vm.click(*self.settings["launcher_click"])
                 opened = self.wait_for("the launcher",
                                        lambda s: self.launcher_rows(before, s) and s, BUDGET / 2)
                 trail.append(("opened", opened))
