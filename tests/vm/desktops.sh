@@ -23,7 +23,7 @@ desktop_settings() {
         # Debian's GNOME, its display manager and GNOME's portal backend.
         desktop_release=trixie
         desktop_packages="$guest_common $qt_widgets gnome-core gdm3 xdg-desktop-portal-gnome"
-        desktop_left_out="GNOME 48 in the virtual machine: its overview did not open (neither Super nor the Activities button) in three sessions of six under TCG on a busy machine, so Zinobra could not be started from it; where it opened, every case passed"
+        desktop_left_out="GNOME 48 in the virtual machine: its overview did not open (neither Super nor the Activities button) in three sessions of seven under TCG on a busy machine, so Zinobra could not be started from it; where it opened, every case passed"
         ;;
     hyprland)
         # Hyprland on Debian testing, started by the user's login on the first console.
