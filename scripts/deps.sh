@@ -117,6 +117,13 @@ bookworm | trixie) ;;
 *) test_packages="$test_packages xdg-desktop-portal-hyprland hyprpicker" ;;
 esac
 
+# What the virtual-machine tests take on top (tests/vm/): the desktops that need a display
+# device (KDE Plasma 6 on Wayland) run in QEMU (qemu-system-x86; qemu-utils for the guest's
+# copy-on-write disk), on images that mmdebstrap makes from Debian's archive and mkfs.ext4
+# (e2fsprogs) turns into disks; Python 3 drives them through QEMU's machine protocol.
+vm_test_packages="qemu-system-x86 qemu-utils mmdebstrap e2fsprogs python3"
+test_packages="$test_packages $vm_test_packages"
+
 # What the tests of the arm64 package take on top, on an amd64 machine, which they run in an
 # arm64 Debian of the machine's release: qemu-user's static emulator with its binfmt handler
 # (/usr/lib/binfmt.d/qemu-aarch64.conf, which the test command registers where systemd has not),

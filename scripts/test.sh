@@ -131,4 +131,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-sanitize
-ctest --output-on-failure --timeout 900 -j "$(nproc)"
+# The virtual machines run the Debian package, which the sanitizers' build does not change:
+# they ran above.
+ctest --output-on-failure --timeout 900 -j "$(nproc)" -LE '^vm$'
