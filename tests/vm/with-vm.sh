@@ -26,6 +26,18 @@ for tool in qemu-system-x86_64 qemu-img mmdebstrap mkfs.ext4; do
 done
 [ "$(id -u)" -eq 0 ] || { echo "the virtual machines' images and packages are made as root (mmdebstrap, chroot): skipped" >&2; exit 77; }
 
+# An image not made yet takes about 8 GB while it is made (its tree and its disk), 5 GB after:
+# where the disk holds less, the machine cannot be made here.
+cache=${ZINOBRA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/vm}
+mkdir -p "$cache"
+if ! ls -d "$cache/$desktop"-*/ >/dev/null 2>&1; then
+    free_kb=$(df -Pk "$cache" | awk 'NR == 2 { print $4 }')
+    if [ "$free_kb" -lt $((10 * 1024 * 1024)) ]; then
+        echo "skipped: making the $desktop image takes about 10 GB free in $cache, there are $((free_kb / 1024)) MB" >&2
+        exit 77
+    fi
+fi
+
 run=$(mktemp -d "${TMPDIR:-/tmp}/zinobra-vm.XXXXXX")
 qemu_pid=""
 # Ends the machine: SIGTERM, then SIGKILL once the wait budget is spent.
