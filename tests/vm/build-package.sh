@@ -22,8 +22,8 @@ if [ ! -f "$tarball" ]; then
     exec 9>"$cache/build-$suite.lock"
     flock 9
     if [ ! -f "$tarball" ]; then
-        mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null)
-        [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+        mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || :)
+        [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || :)
         [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources" >&2; exit 1; }
         rm -f "$cache/build-$suite"-*.tar
         making=$cache/build-$suite-making.$$.tar

@@ -41,8 +41,8 @@ work=$(mktemp -d "$cache/$desktop-making.XXXXXX")
 trap 'rm -rf --one-file-system "$work"' EXIT
 root=$work/root
 # The archive this machine's apt uses (deb822 sources or the one-line list).
-mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || :)
+[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || :)
 [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources" >&2; exit 1; }
 started=$(date +%s)
 echo "making the $desktop image ($desktop_release) in $work ..." >&2
