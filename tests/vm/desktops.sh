@@ -18,6 +18,7 @@ desktop_settings() {
         desktop_release=trixie
         desktop_packages="$guest_common kde-plasma-desktop sddm plasma-workspace kwin-wayland
             xdg-desktop-portal-kde"
+        desktop_left_out="KDE Plasma 6 in the virtual machine: in one brand-new Debian 13 run of four, every pick showed a white swatch after the launcher's first try had found no window, not understood yet; where that did not happen, every case passed"
         ;;
     gnome)
         # Debian's GNOME, its display manager and GNOME's portal backend.
