@@ -2,7 +2,6 @@
 #include "qt_translations.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMainWindow>
 
 #include <memory>

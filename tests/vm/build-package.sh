@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds Zinobra's Debian package for RELEASE with ./scripts/package.sh, in a build tree of that
 # release: a Debian root folder with what package.sh installs (scripts/deps.sh's
-# package_packages), kept as a tarball in ${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/vm/ and made
-# anew when that list changes, unpacked into OUT/tree for each build, where the sources as they
+# package_packages), kept as a tarball by scripts/debian-tarball.sh and made anew when that list
+# changes, unpacked into OUT/tree for each build, where the sources as they
 # stand are copied. Puts the package into OUT and prints its path. Needs root (chroot).
 # Usage: build-package.sh RELEASE OUT
 set -eu
@@ -13,27 +13,12 @@ out=${2:?usage: build-package.sh RELEASE OUT}
 # shellcheck source=../../scripts/deps.sh
 . "$top/scripts/deps.sh"
 [ "$(id -u)" -eq 0 ] || { echo "building the package for $suite takes root (chroot)" >&2; exit 77; }
-cache=${ZINOBRA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zinobra/vm}
+mkdir -p "$out"
+# The build tree made once and kept, as the package's other tests keep theirs.
 # shellcheck disable=SC2086,SC2154 # package_packages comes from deps.sh
-packages=$(echo $package_packages | tr ' ' '\n' | LC_ALL=C sort -u | tr '\n' ',')
-tarball=$cache/build-$suite-$(echo "$suite $packages" | cat - "$0" | sha256sum | cut -c1-16).tar
-mkdir -p "$cache" "$out"
-if [ ! -f "$tarball" ]; then
-    exec 9>"$cache/build-$suite.lock"
-    flock 9
-    if [ ! -f "$tarball" ]; then
-        mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || :)
-        [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || :)
-        [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources" >&2; exit 1; }
-        rm -f "$cache/build-$suite"-*.tar
-        making=$cache/build-$suite-making.$$.tar
-        mmdebstrap --variant=apt --components=main --aptopt='Acquire::Check-Valid-Until "false"' \
-            --include="${packages%,}" "$suite" "$making" "$mirror" >"$out/mmdebstrap.log" 2>&1 ||
-            { tail -n 20 "$out/mmdebstrap.log" >&2; rm -f "$making"; echo "mmdebstrap failed" >&2; exit 1; }
-        mv "$making" "$tarball"
-    fi
-    exec 9>&-
-fi
+tarball=$("$top/scripts/debian-tarball.sh" "$suite" "$(dpkg --print-architecture)" \
+    --include "$(echo $package_packages | tr ' ' ,)" | tail -n 1)
+[ -f "$tarball" ] || { echo "no $suite build tree for the package" >&2; exit 1; }
 tree=$out/tree
 mkdir -p "$tree"
 tar -x -C "$tree" -f "$tarball"
